@@ -1,6 +1,12 @@
 # Shared compile settings for every turf target.
 function(turf_configure_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports these inside libstdc++'s own string and vector code at -O2
+    # and above (false positives, fixed in later releases).
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
+                                             -Wno-array-bounds -Wno-stringop-overread)
+  endif()
   if(TURF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
