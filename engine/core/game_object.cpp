@@ -1,0 +1,175 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene* scene, std::string name) : transform_(this), scene_(scene) {
+  name_ = std::move(name);
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  Runtime* rt = Runtime::Current();
+  Scene* scene = parent ? parent->gameObject()->scene() : (rt ? rt->activeScene() : nullptr);
+  return CreateIn(scene, std::move(name), parent, true);
+}
+
+GameObject* GameObject::CreateIn(Scene* scene, std::string name, Transform* parent, bool active) {
+  auto* g = new GameObject(scene, std::move(name));
+  g->activeSelf_ = active;
+  if (scene) {
+    scene->AddObject(g);  // the scene owns it from here
+  }
+  if (parent) {
+    g->transform_.parent_ = &parent->gameObject()->transform_;
+    parent->children_.push_back(&g->transform_);
+    g->transform_.dirty_ = true;
+  } else if (scene) {
+    scene->AddRoot(g);
+  }
+  g->RefreshActive();
+  return g;
+}
+
+void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool GameObject::ParentActive() const {
+  if (const Transform* p = transform_.parent()) return p->gameObject()->activeInHierarchy_;
+  return scene_ && !scene_->building_ && !scene_->unloading_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+  bool now = activeSelf_ && ParentActive();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    RunCreationCalls();
+    // A creation call may have switched this object off again.
+    if (!activeInHierarchy_) return;
+  } else {
+    RunDisableCalls();
+  }
+  // Index loop: a call may add or move children.
+  for (size_t i = 0; i < transform_.children_.size(); ++i)
+    transform_.children_[i]->gameObject_->RefreshActive();
+}
+
+void GameObject::RunCreationCalls() {
+  for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+    Component* c = components_[i].get();
+    c->RunAwake();
+    if (!activeInHierarchy_) break;
+    c->RunEnable();
+  }
+}
+
+void GameObject::RunDisableCalls() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    c->RunDisable();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllCoroutines();
+  }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  c->gameObject_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_) {
+    raw->RunAwake();
+    if (activeInHierarchy_) raw->RunEnable();
+  }
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  if (!component) return nullptr;
+  Component* raw = component.get();
+  Attach(std::move(component));
+  return raw;
+}
+
+void GameObject::BeforeParentChange() {
+  if (!transform_.parent_ && scene_) scene_->RemoveRoot(this);
+}
+
+void GameObject::AfterParentChange() {
+  if (transform_.parent_) {
+    Scene* newScene = transform_.parent_->gameObject_->scene_;
+    if (newScene != scene_) {
+      // Moving between a prototype and a scene is done by Instantiate only.
+      LogWarning("OBJECT: \"" + name_ + "\" re-parented across scenes");
+    }
+  } else if (scene_) {
+    scene_->AddRoot(this);
+  }
+  RefreshActive();
+}
+
+int GameObject::RootSiblingIndex() const {
+  if (!scene_) return 0;
+  auto& r = scene_->roots_;
+  return static_cast<int>(std::find(r.begin(), r.end(), this) - r.begin());
+}
+
+void GameObject::SetRootSiblingIndex(int index) {
+  if (!scene_) return;
+  auto& r = scene_->roots_;
+  auto it = std::find(r.begin(), r.end(), this);
+  if (it == r.end()) return;
+  r.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(r.size()));
+  r.insert(r.begin() + index, this);
+}
+
+static Scene* ActiveScene() {
+  Runtime* rt = Runtime::Current();
+  return rt ? rt->activeScene() : nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+  Scene* s = ActiveScene();
+  if (!s) return nullptr;
+  GameObject* found = nullptr;
+  s->ForEachObject([&](GameObject* g) {
+    if (g->activeInHierarchy() && g->name() == name) found = g;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  Scene* s = ActiveScene();
+  if (!s) return nullptr;
+  GameObject* found = nullptr;
+  s->ForEachObject([&](GameObject* g) {
+    if (g->activeInHierarchy() && g->tag() == tag) found = g;
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  if (Scene* s = ActiveScene()) {
+    s->ForEachObject([&](GameObject* g) {
+      if (g->activeInHierarchy() && g->tag() == tag) out.push_back(g);
+      return true;
+    });
+  }
+  return out;
+}
+
+}  // namespace engine
