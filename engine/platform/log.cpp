@@ -103,6 +103,28 @@ std::shared_ptr<LogSink> MakeFileSink(const std::string& path) {
   return std::make_shared<FileSink>(std::move(out));
 }
 
+std::string EscapeForLog(std::string_view text, size_t maxChars) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(std::min(text.size(), maxChars) + 3);
+  size_t shown = 0;
+  for (unsigned char c : text) {
+    if (shown == maxChars) {
+      out += "...";
+      break;
+    }
+    if (c < 0x20 || c > 0x7e || c == '\\') {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++shown;
+  }
+  return out;
+}
+
 struct LogCapture::Impl final : LogSink {
   mutable std::mutex mutex;
   std::vector<LogEntry> entries;

@@ -39,6 +39,12 @@ std::shared_ptr<LogSink> MakeStderrSink();
 // Appends to a file; returns null (and logs nothing) when the file can't be opened.
 std::shared_ptr<LogSink> MakeFileSink(const std::string& path);
 
+// Makes outside text (a stored key, a link, a file's content) safe to put in a
+// log line: control characters and bytes above 0x7e become \xNN escapes, and
+// text longer than `maxChars` is cut with "...", so one line stays one line.
+// A backslash is escaped too, so an escape in the output is never ambiguous.
+std::string EscapeForLog(std::string_view text, size_t maxChars = 80);
+
 struct LogEntry {
   LogLevel level;
   std::string line;

@@ -1,0 +1,554 @@
+#include "engine/platform/prefs.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+#include "engine/core/statics.h"
+#include "engine/platform/log.h"
+
+// [SECTION] Values in memory
+// [SECTION] The database connection
+// [SECTION] Opening and moving a damaged file aside
+// [SECTION] PrefsStore
+// [SECTION] Prefs, the static face
+
+namespace engine {
+namespace fs = std::filesystem;
+
+// [SECTION] Values in memory
+namespace {
+
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The variant's index follows PrefKind.
+using Value = std::variant<int, float, std::string>;
+using ValueMap = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+
+PrefKind KindOf(const Value& v) { return static_cast<PrefKind>(v.index()); }
+
+std::string Quoted(std::string_view key) { return "\"" + EscapeForLog(key) + "\""; }
+
+}  // namespace
+
+std::string_view PrefKindName(PrefKind kind) {
+  switch (kind) {
+    case PrefKind::Int: return "int";
+    case PrefKind::Float: return "float";
+    case PrefKind::String: return "string";
+  }
+  return "int";
+}
+
+// [SECTION] The database connection
+namespace {
+
+// Short: a second writer should not stall a frame for long. A commit that
+// cannot get the lock is retried on the next frame.
+constexpr int kBusyTimeoutMs = 50;
+
+bool IsDamageCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* removeAll = nullptr;
+
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Close(); }
+
+  void Close() {
+    for (sqlite3_stmt** s : {&begin, &commit, &rollback, &upsert, &remove, &removeAll}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db) sqlite3_close(db);
+    db = nullptr;
+  }
+
+  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+  int ErrorCode() const { return db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM; }
+
+  bool Prepare(const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+  }
+
+  // Runs a one-shot statement and returns its first column of the first row
+  // (empty when it returns none). Sets `ok` false on failure.
+  std::string QueryText(const char* sql, bool& ok) {
+    sqlite3_stmt* s = nullptr;
+    std::string result;
+    ok = sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK;
+    if (ok) {
+      int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        if (text) result = reinterpret_cast<const char*>(text);
+      } else if (rc != SQLITE_DONE) {
+        ok = false;
+      }
+    }
+    sqlite3_finalize(s);
+    return result;
+  }
+
+  static bool StepDone(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+  }
+};
+
+}  // namespace
+
+// [SECTION] Opening and moving a damaged file aside
+namespace {
+
+enum class Outcome { Ok, Damaged, Failed };
+
+struct Attempt {
+  Outcome outcome = Outcome::Ok;
+  std::string reason;
+  std::vector<std::string> rowErrors;  // logged only once the file is accepted
+};
+
+Attempt Fail(Connection& c, std::string_view what) {
+  Attempt a;
+  a.outcome = IsDamageCode(c.ErrorCode()) ? Outcome::Damaged : Outcome::Failed;
+  a.reason = fmt::format("{}: {}", what, c.Error());
+  return a;
+}
+
+// Reads one row into `values`, or explains why the row is unusable. A bad row
+// stays in the file untouched: only a later write of the same key replaces it.
+void LoadRow(sqlite3_stmt* s, const std::string& file, ValueMap& values,
+             std::vector<std::string>& errors) {
+  if (sqlite3_column_type(s, 0) == SQLITE_NULL) {
+    errors.push_back(fmt::format("PREFS: {}: a row has no key; ignored (kept in the file)", file));
+    return;
+  }
+  std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                  static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+  const unsigned char* kindText = sqlite3_column_text(s, 1);
+  std::string_view kind = kindText ? reinterpret_cast<const char*>(kindText) : "";
+  int type = sqlite3_column_type(s, 2);
+  auto bad = [&](std::string_view why) {
+    errors.push_back(fmt::format("PREFS: {}: key {}: {}; ignored (kept in the file)", file,
+                                 Quoted(key), why));
+  };
+  if (kind == "int") {
+    if (type != SQLITE_INTEGER) return bad("value of kind int is not an integer");
+    sqlite3_int64 v = sqlite3_column_int64(s, 2);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      return bad("value of kind int is out of range");
+    values.insert_or_assign(std::move(key), Value(std::in_place_index<0>, static_cast<int>(v)));
+  } else if (kind == "float") {
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+      return bad("value of kind float is not a number");
+    double v = sqlite3_column_double(s, 2);
+    values.insert_or_assign(std::move(key), Value(std::in_place_index<1>, static_cast<float>(v)));
+  } else if (kind == "string") {
+    if (type != SQLITE_TEXT) return bad("value of kind string is not text");
+    std::string v(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                  static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+    values.insert_or_assign(std::move(key), Value(std::in_place_index<2>, std::move(v)));
+  } else {
+    bad(fmt::format("kind \"{}\" is not int, float or string", EscapeForLog(kind, 16)));
+  }
+}
+
+// A file that does not even start like a database is damaged: say so before
+// the library opens it, so that nothing beside it (a log it would reset) is
+// touched before it is moved aside.
+bool LooksLikeDatabase(const fs::path& file) {
+  std::error_code ec;
+  auto size = fs::file_size(file, ec);
+  if (ec || size == 0) return true;  // missing or empty: a new database
+  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminator
+  char head[sizeof kMagic] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(head, sizeof head);
+  return in.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
+}
+
+Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
+  const std::string label = file.string();
+  if (!LooksLikeDatabase(file)) return {Outcome::Damaged, "not a database file", {}};
+  int rc = sqlite3_open_v2(label.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc != SQLITE_OK) return Fail(c, "cannot open");
+  sqlite3_extended_result_codes(c.db, 1);
+  sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+
+  // Checks that only read come first, so a damaged file is moved aside as it
+  // was found.
+  bool ok = false;
+  std::string check = c.QueryText("PRAGMA integrity_check", ok);
+  if (!ok) return Fail(c, "cannot read the file");
+  if (check != "ok") return {Outcome::Damaged, "integrity check failed", {}};
+  std::string tables = c.QueryText("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", ok);
+  if (!ok) return Fail(c, "cannot read the file");
+  sqlite3_stmt* select = nullptr;
+  if (tables != "0" && sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1,
+                                          &select, nullptr) != SQLITE_OK) {
+    // A table of that name but another shape is not ours to read or change.
+    Attempt a = Fail(c, "the prefs table has another shape");
+    a.outcome = Outcome::Damaged;
+    return a;
+  }
+  sqlite3_finalize(select);
+
+  std::string mode = c.QueryText("PRAGMA journal_mode=WAL", ok);
+  if (!ok) return Fail(c, "cannot switch to a write-ahead log");
+  if (mode != "wal") {
+    return {Outcome::Failed, "cannot keep a write-ahead log beside it (is the folder writable?)",
+            {}};
+  }
+  if (sqlite3_exec(c.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(c, "cannot set synchronous mode");
+  if (sqlite3_exec(c.db,
+                   "CREATE TABLE IF NOT EXISTS prefs("
+                   "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)",
+                   nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(c, "cannot create the prefs table");
+  // Find out now, not at the first commit, whether we may write at all.
+  if (sqlite3_exec(c.db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Attempt a = Fail(c, "cannot write");
+    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return a;
+  }
+
+  if (sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) !=
+      SQLITE_OK)
+    return Fail(c, "cannot read the prefs table");
+  Attempt result;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) LoadRow(select, label, values, result.rowErrors);
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return Fail(c, "cannot read the prefs table");
+
+  if (!c.Prepare("BEGIN", &c.begin) || !c.Prepare("COMMIT", &c.commit) ||
+      !c.Prepare("ROLLBACK", &c.rollback) ||
+      !c.Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value",
+                 &c.upsert) ||
+      !c.Prepare("DELETE FROM prefs WHERE key = ?1", &c.remove) ||
+      !c.Prepare("DELETE FROM prefs", &c.removeAll))
+    return Fail(c, "cannot prepare statements");
+  return result;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+  fs::path p = file;
+  p += std::string(suffix);
+  return p;
+}
+
+// Renames the file and its write-ahead log and shared-memory files to
+// <file>.damaged-<n>[-wal|-shm], with the first n not in use. Returns the new
+// name of the main file, or empty when the rename failed.
+fs::path MoveAside(const fs::path& file, std::string& error) {
+  std::error_code ec;
+  fs::path target;
+  for (int n = 1;; ++n) {
+    target = WithSuffix(file, fmt::format(".damaged-{}", n));
+    if (!fs::exists(target, ec) && !fs::exists(WithSuffix(target, "-wal"), ec)) break;
+    if (n > 10000) {
+      error = "too many damaged copies beside it";
+      return {};
+    }
+  }
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  for (std::string_view side : {"-wal", "-shm"}) {
+    fs::path from = WithSuffix(file, side);
+    if (fs::exists(from, ec)) fs::rename(from, WithSuffix(target, side), ec);
+  }
+  return target;
+}
+
+}  // namespace
+
+// [SECTION] PrefsStore
+
+struct PrefsStore::Impl {
+  ValueMap values;
+  KeySet dirty;           // keys written or deleted since the last commit
+  bool clearAll = false;  // DeleteAll since the last commit
+  Connection conn;
+  bool failing = false;   // the last commit failed; its error was logged
+
+  void MarkDirty(std::string_view key) {
+    if (conn.db && dirty.find(key) == dirty.end()) dirty.emplace(key);
+  }
+
+  void Write(std::string_view key, Value value) {
+    auto it = values.find(key);
+    if (it != values.end()) {
+      if (it->second == value) return;  // unchanged: nothing to commit
+      it->second = std::move(value);
+    } else {
+      values.emplace(std::string(key), std::move(value));
+    }
+    MarkDirty(key);
+  }
+
+  template <typename T>
+  const T* Find(std::string_view key) const {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+  }
+
+  bool BindAndStep(const std::string& key, const Value* value) {
+    sqlite3_stmt* s = value ? conn.upsert : conn.remove;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) {
+      std::string_view kind = PrefKindName(KindOf(*value));
+      sqlite3_bind_text(s, 2, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
+      switch (KindOf(*value)) {
+        case PrefKind::Int: sqlite3_bind_int(s, 3, std::get<int>(*value)); break;
+        case PrefKind::Float: sqlite3_bind_double(s, 3, std::get<float>(*value)); break;
+        case PrefKind::String: {
+          const std::string& text = std::get<std::string>(*value);
+          sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+          break;
+        }
+      }
+    }
+    bool ok = Connection::StepDone(s);
+    sqlite3_clear_bindings(s);
+    return ok;
+  }
+};
+
+PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
+
+PrefsStore::~PrefsStore() { Close(); }
+
+PrefsOpenResult PrefsStore::Open(const fs::path& dir) {
+  PrefsOpenResult result;
+  std::error_code ec;
+  auto st = fs::status(dir, ec);
+  if (!fs::exists(st)) {
+    result.status =
+        PlatformStatus::Error(fmt::format("PREFS: data directory {} does not exist", dir.string()));
+    return result;
+  }
+  if (!fs::is_directory(st)) {
+    result.status = PlatformStatus::Error(
+        fmt::format("PREFS: data directory {} is not a directory", dir.string()));
+    return result;
+  }
+
+  auto store = std::unique_ptr<PrefsStore>(new PrefsStore());
+  const fs::path file = dir / kFileName;
+  Impl& m = *store->impl_;
+  Attempt a = OpenDatabase(file, m.conn, m.values);
+  if (a.outcome == Outcome::Damaged) {
+    m.conn.Close();
+    m.values.clear();
+    std::string moveError;
+    fs::path aside = MoveAside(file, moveError);
+    if (aside.empty()) {
+      result.status = PlatformStatus::Error(fmt::format(
+          "PREFS: {} is damaged ({}) and could not be moved aside: {}", file.string(), a.reason,
+          moveError));
+      return result;
+    }
+    LogError(fmt::format("PREFS: {} is damaged ({}); moved it to {} and started a fresh store",
+                         file.string(), a.reason, aside.filename().string()));
+    a = OpenDatabase(file, m.conn, m.values);
+  }
+  if (a.outcome != Outcome::Ok) {
+    result.status =
+        PlatformStatus::Error(fmt::format("PREFS: cannot use {}: {}", file.string(), a.reason));
+    return result;
+  }
+  for (auto& line : a.rowErrors) LogError(line);
+  store->file_ = file;
+  result.store = std::move(store);
+  return result;
+}
+
+int PrefsStore::GetInt(std::string_view key, int def) const {
+  const int* v = impl_->Find<int>(key);
+  return v ? *v : def;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float def) const {
+  const float* v = impl_->Find<float>(key);
+  return v ? *v : def;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view def) const {
+  const std::string* v = impl_->Find<std::string>(key);
+  return v ? *v : std::string(def);
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  impl_->Write(key, Value(std::in_place_index<0>, value));
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    LogError(fmt::format("PREFS: refused to store NaN under key {}; the old value stays",
+                         Quoted(key)));
+    return;
+  }
+  impl_->Write(key, Value(std::in_place_index<1>, value));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  impl_->Write(key, Value(std::in_place_index<2>, std::string(value)));
+}
+
+bool PrefsStore::HasKey(std::string_view key) const {
+  return impl_->values.find(key) != impl_->values.end();
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return;
+  impl_->values.erase(it);
+  impl_->MarkDirty(key);
+}
+
+void PrefsStore::DeleteAll() {
+  impl_->values.clear();
+  impl_->dirty.clear();
+  if (impl_->conn.db) impl_->clearAll = true;
+}
+
+bool PrefsStore::Commit() {
+  Impl& m = *impl_;
+  if (!m.conn.db || (m.dirty.empty() && !m.clearAll)) return true;
+
+  bool ok = Connection::StepDone(m.conn.begin);
+  if (ok && m.clearAll) ok = Connection::StepDone(m.conn.removeAll);
+  for (auto it = m.dirty.begin(); ok && it != m.dirty.end(); ++it) {
+    auto found = m.values.find(*it);
+    ok = m.BindAndStep(*it, found == m.values.end() ? nullptr : &found->second);
+  }
+  if (ok) ok = Connection::StepDone(m.conn.commit);
+  if (!ok) {
+    std::string error = m.conn.Error();
+    if (!sqlite3_get_autocommit(m.conn.db)) Connection::StepDone(m.conn.rollback);
+    if (!m.failing) {
+      LogError(fmt::format("PREFS: commit to {} failed: {}; will retry", file_.string(), error));
+      m.failing = true;
+    }
+    return false;
+  }
+  if (m.failing) {
+    Log(fmt::format("PREFS: commit to {} works again", file_.string()));
+    m.failing = false;
+  }
+  m.dirty.clear();
+  m.clearAll = false;
+  ++transactions_;
+  return true;
+}
+
+bool PrefsStore::Checkpoint() {
+  if (!Commit()) return false;
+  if (!impl_->conn.db) return true;
+  int rc = sqlite3_wal_checkpoint_v2(impl_->conn.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr,
+                                     nullptr);
+  if (rc != SQLITE_OK) {
+    LogWarning(fmt::format("PREFS: checkpoint of {} did not finish: {}", file_.string(),
+                           impl_->conn.Error()));
+    return false;
+  }
+  return true;
+}
+
+void PrefsStore::Close() {
+  if (!impl_ || !impl_->conn.db) return;
+  Checkpoint();
+  if (impl_->failing || IsDirty()) {
+    LogError(fmt::format("PREFS: closing {} with changes that could not be written",
+                         file_.string()));
+  }
+  impl_->conn.Close();
+  impl_->dirty.clear();
+  impl_->clearAll = false;
+}
+
+bool PrefsStore::IsPersistent() const { return impl_->conn.db != nullptr; }
+
+bool PrefsStore::IsDirty() const { return !impl_->dirty.empty() || impl_->clearAll; }
+
+size_t PrefsStore::Count() const { return impl_->values.size(); }
+
+// [SECTION] Prefs, the static face
+namespace {
+
+struct PrefsState {
+  std::unique_ptr<PrefsStore> opened;
+  std::unique_ptr<PrefsStore> memory = std::make_unique<PrefsStore>();
+  PrefsStore* borrowed = nullptr;
+};
+
+PrefsState& State() {
+  static PrefsState state;
+  return state;
+}
+
+// The opened store is the player's progress on disk and survives a reset; only
+// what a test may have left behind goes.
+TURF_STATIC_RESET({
+  State().borrowed = nullptr;
+  State().memory = std::make_unique<PrefsStore>();
+});
+
+}  // namespace
+
+PlatformStatus Prefs::Open(const fs::path& dir) {
+  // The new store must see what the old one still holds in memory.
+  if (State().opened) State().opened->Commit();
+  auto result = PrefsStore::Open(dir);
+  if (!result.status) return result.status;
+  Close();
+  State().opened = std::move(result.store);
+  return {};
+}
+
+void Prefs::Close() {
+  if (State().opened) State().opened->Close();
+  State().opened.reset();
+}
+
+void Prefs::Use(PrefsStore* store) { State().borrowed = store; }
+
+PrefsStore& Prefs::Current() {
+  auto& s = State();
+  if (s.borrowed) return *s.borrowed;
+  if (s.opened) return *s.opened;
+  return *s.memory;
+}
+
+}  // namespace engine

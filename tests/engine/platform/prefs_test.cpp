@@ -1,0 +1,444 @@
+#include "engine/platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include "engine/core/statics.h"
+#include "engine/platform/log.h"
+#include "engine/platform/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::PrefsStore;
+using turf_test::TempDir;
+
+std::unique_ptr<PrefsStore> OpenOrDie(const fs::path& dir) {
+  auto r = PrefsStore::Open(dir);
+  EXPECT_TRUE(r.status) << r.status.Message();
+  return std::move(r.store);
+}
+
+// A second, plain connection to the file, to see what really reached it.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+    sqlite3_busy_timeout(db_, 1000);
+  }
+  ~RawDb() { sqlite3_close(db_); }
+  bool Exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string out = "(none)";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Kinds
+
+struct KindCase {
+  const char* name;
+  std::function<void(PrefsStore&)> write;
+  int wantInt;
+  float wantFloat;
+  std::string wantString;
+};
+
+TEST(PrefsStore, EachKindReadsBackAndOtherKindsGiveTheDefault) {
+  const std::vector<KindCase> cases = {
+      {"int", [](PrefsStore& s) { s.SetInt("k", 42); }, 42, -1.0f, "def"},
+      {"float", [](PrefsStore& s) { s.SetFloat("k", 2.5f); }, -1, 2.5f, "def"},
+      {"string", [](PrefsStore& s) { s.SetString("k", "level03"); }, -1, -1.0f, "level03"},
+      // The last write decides the kind.
+      {"int then string",
+       [](PrefsStore& s) {
+         s.SetInt("k", 1);
+         s.SetString("k", " ");
+       },
+       -1, -1.0f, " "},
+      {"string then float",
+       [](PrefsStore& s) {
+         s.SetString("k", "x");
+         s.SetFloat("k", -0.25f);
+       },
+       -1, -0.25f, "def"},
+      {"deleted",
+       [](PrefsStore& s) {
+         s.SetInt("k", 5);
+         s.DeleteKey("k");
+       },
+       -1, -1.0f, "def"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrefsStore store;
+    c.write(store);
+    EXPECT_EQ(store.GetInt("k", -1), c.wantInt);
+    EXPECT_EQ(store.GetFloat("k", -1.0f), c.wantFloat);
+    EXPECT_EQ(store.GetString("k", "def"), c.wantString);
+    EXPECT_EQ(store.HasKey("k"), std::string(c.name) != "deleted");
+  }
+}
+
+TEST(PrefsStore, RefusesNaNAndKeepsTheOldValue) {
+  LogCapture log;
+  PrefsStore store;
+  store.SetFloat("Speed", 1.5f);
+  store.SetFloat("Speed", std::nanf(""));
+  EXPECT_EQ(store.GetFloat("Speed", 0.0f), 1.5f);
+  EXPECT_EQ(log.Lines(LogLevel::Error),
+            std::vector<std::string>{
+                "PREFS: refused to store NaN under key \"Speed\"; the old value stays"});
+}
+
+// ---------------------------------------------------------------------------
+// Persistence
+
+TEST(PrefsStore, ValuesSurviveReopeningTheFile) {
+  TempDir dir;
+  {
+    auto store = OpenOrDie(dir.path());
+    store->SetInt("CurrentScene", 3);
+    store->SetInt("Min", std::numeric_limits<int>::min());
+    store->SetFloat("Volume", 0.1f);
+    store->SetFloat("Far", std::numeric_limits<float>::infinity());
+    store->SetString("Name", std::string("gang\0leader \xc3\xa9", 15));
+    store->SetString("Empty", "");
+    store->SetInt("Gone", 9);
+    ASSERT_TRUE(store->Commit());
+    store->DeleteKey("Gone");  // committed by the destructor
+  }
+  auto store = OpenOrDie(dir.path());
+  EXPECT_EQ(store->GetInt("CurrentScene", 1), 3);
+  EXPECT_EQ(store->GetInt("Min", 0), std::numeric_limits<int>::min());
+  EXPECT_EQ(store->GetFloat("Volume", 0), 0.1f);
+  EXPECT_EQ(store->GetFloat("Far", 0), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(store->GetString("Name", ""), std::string("gang\0leader \xc3\xa9", 15));
+  EXPECT_TRUE(store->HasKey("Empty"));
+  EXPECT_FALSE(store->HasKey("Gone"));
+  EXPECT_EQ(store->Count(), 6u);
+
+  store->DeleteAll();
+  store->SetInt("After", 1);
+  store->Close();
+  auto again = OpenOrDie(dir.path());
+  EXPECT_EQ(again->Count(), 1u);
+  EXPECT_EQ(again->GetInt("After", 0), 1);
+}
+
+// Runs `body` in a forked child and returns its exit status; the child never
+// returns into the test framework.
+int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) std::_Exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(PrefsStore, ValuesCrossProcessesEvenWhenTheWriterDiesAfterCommit) {
+  TempDir dir;
+  // The child commits and dies at once: no close, no checkpoint. What was
+  // committed must be there for the next run.
+  int status = InChild([&] {
+    auto r = PrefsStore::Open(dir.path());
+    if (!r.status) return 2;
+    r.store->SetInt("ConqueredState7", 1);
+    r.store->SetString("Clan", "north");
+    if (!r.store->Commit()) return 3;
+    r.store->SetInt("NotCommitted", 1);
+    std::_Exit(0);
+  });
+  ASSERT_EQ(status, 0);
+  {
+    auto store = OpenOrDie(dir.path());
+    EXPECT_EQ(store->GetInt("ConqueredState7", 0), 1);
+    EXPECT_EQ(store->GetString("Clan", " "), "north");
+    EXPECT_FALSE(store->HasKey("NotCommitted"));
+    store->SetFloat("Back", 0.75f);
+  }
+  status = InChild([&] {
+    auto r = PrefsStore::Open(dir.path());
+    if (!r.status) return 2;
+    return r.store->GetFloat("Back", 0) == 0.75f ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Commits
+
+TEST(PrefsStore, CommitWritesOnlyWhenSomethingChanged) {
+  TempDir dir;
+  auto store = OpenOrDie(dir.path());
+  RawDb raw(store->FilePath());
+  const fs::path wal = dir / "prefs.sqlite3-wal";
+
+  EXPECT_TRUE(store->Commit());
+  EXPECT_EQ(store->TransactionCount(), 0u);
+
+  store->SetInt("Money", 10);
+  EXPECT_EQ(raw.Text("SELECT value FROM prefs WHERE key='Money'"), "(none)");  // not yet
+  EXPECT_TRUE(store->IsDirty());
+  EXPECT_TRUE(store->Commit());
+  EXPECT_EQ(store->TransactionCount(), 1u);
+  EXPECT_EQ(raw.Text("SELECT kind || '=' || value FROM prefs WHERE key='Money'"), "int=10");
+
+  const auto walSize = fs::file_size(wal);
+  EXPECT_TRUE(store->Commit());
+  store->SetInt("Money", 10);  // the same value again is no change
+  EXPECT_FALSE(store->IsDirty());
+  EXPECT_TRUE(store->Commit());
+  EXPECT_EQ(store->TransactionCount(), 1u);
+  EXPECT_EQ(fs::file_size(wal), walSize);
+
+  for (int i = 0; i < 500; ++i) store->SetInt("Key" + std::to_string(i), i);
+  store->DeleteKey("Money");
+  EXPECT_TRUE(store->Commit());
+  EXPECT_EQ(store->TransactionCount(), 2u);
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "500");
+}
+
+TEST(PrefsStore, FailedCommitKeepsChangesAndRetries) {
+  TempDir dir;
+  auto store = OpenOrDie(dir.path());
+  RawDb other(store->FilePath());
+  LogCapture log;
+  const std::string file = store->FilePath().string();
+
+  ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));  // another writer holds the lock
+  store->SetInt("Level", 4);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_FALSE(store->Commit());
+  EXPECT_TRUE(store->IsDirty());
+  EXPECT_EQ(store->GetInt("Level", 0), 4);
+  EXPECT_EQ(log.Lines(LogLevel::Error),
+            std::vector<std::string>{"PREFS: commit to " + file +
+                                     " failed: database is locked; will retry"});
+
+  ASSERT_TRUE(other.Exec("COMMIT"));
+  EXPECT_TRUE(store->Commit());
+  EXPECT_FALSE(store->IsDirty());
+  EXPECT_TRUE(log.Contains("PREFS: commit to " + file + " works again"));
+  EXPECT_EQ(other.Text("SELECT value FROM prefs WHERE key='Level'"), "4");
+}
+
+TEST(PrefsStore, CheckpointFoldsTheLogIntoTheFile) {
+  TempDir dir;
+  auto store = OpenOrDie(dir.path());
+  for (int i = 0; i < 200; ++i) store->SetString("S" + std::to_string(i), std::string(100, 'x'));
+  ASSERT_TRUE(store->Checkpoint());
+  EXPECT_FALSE(store->IsDirty());
+  // Everything is in the main file now: a copy of it alone holds the data.
+  fs::copy_file(store->FilePath(), dir / "copy.sqlite3");
+  RawDb copy(dir / "copy.sqlite3");
+  EXPECT_EQ(copy.Text("SELECT count(*) FROM prefs"), "200");
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files, bad rows, unusable directories
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path& dir)> damage;
+  std::string reason;  // empty: any reason
+};
+
+TEST(PrefsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  const std::vector<DamageCase> cases = {
+      {"not a database",
+       [](const fs::path& d) {
+         WriteAll(d / "prefs.sqlite3", std::string(8192, 'G'));
+         WriteAll(d / "prefs.sqlite3-wal", "stale log");
+       },
+       "not a database file"},
+      {"corrupt pages",
+       [](const fs::path& d) {
+         {
+           auto s = OpenOrDie(d);
+           for (int i = 0; i < 500; ++i) s->SetString("K" + std::to_string(i), std::string(90, 'v'));
+         }
+         std::fstream f(d / "prefs.sqlite3", std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096);
+         std::string junk(3 * 4096, '\xab');
+         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       },
+       ""},
+      {"table of another shape",
+       [](const fs::path& d) {
+         RawDb raw(d / "prefs.sqlite3");
+         raw.Exec("CREATE TABLE prefs(a, b)");
+       },
+       "the prefs table has another shape: no such column: key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.damage(dir.path());
+    const std::string before = ReadAll(dir / "prefs.sqlite3");
+    const std::string file = (dir / "prefs.sqlite3").string();
+
+    LogCapture log;
+    auto r = PrefsStore::Open(dir.path());
+    ASSERT_TRUE(r.status) << r.status.Message();
+    auto errors = log.Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string head = "PREFS: " + file + " is damaged (";
+    const std::string tail = "); moved it to prefs.sqlite3.damaged-1 and started a fresh store";
+    EXPECT_EQ(errors[0].substr(0, head.size()), head);
+    EXPECT_EQ(errors[0].substr(errors[0].size() - tail.size()), tail);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(errors[0], head + c.reason + tail);
+    }
+
+    // Nothing is lost: the old bytes are kept under the new name.
+    EXPECT_TRUE(ReadAll(dir / "prefs.sqlite3.damaged-1") == before);
+    if (std::string(c.name) == "not a database") {
+      EXPECT_EQ(ReadAll(dir / "prefs.sqlite3.damaged-1-wal"), "stale log");
+    }
+
+    EXPECT_EQ(r.store->Count(), 0u);
+    r.store->SetInt("Fresh", 1);
+    r.store.reset();
+    EXPECT_EQ(OpenOrDie(dir.path())->GetInt("Fresh", 0), 1);
+  }
+}
+
+TEST(PrefsStore, SecondDamagedFileGetsTheNextFreeName) {
+  TempDir dir;
+  WriteAll(dir / "prefs.sqlite3", std::string(4096, 'A'));
+  ASSERT_TRUE(PrefsStore::Open(dir.path()).status);
+  fs::remove(dir / "prefs.sqlite3");
+  WriteAll(dir / "prefs.sqlite3", std::string(4096, 'B'));
+  LogCapture log;
+  ASSERT_TRUE(PrefsStore::Open(dir.path()).status);
+  EXPECT_TRUE(ReadAll(dir / "prefs.sqlite3.damaged-1") == std::string(4096, 'A'));
+  EXPECT_TRUE(ReadAll(dir / "prefs.sqlite3.damaged-2") == std::string(4096, 'B'));
+}
+
+TEST(PrefsStore, BadRowsAreSkippedWithOneLineEachAndKeptInTheFile) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  {
+    RawDb raw(file);
+    raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)");
+    raw.Exec(
+        "INSERT INTO prefs VALUES ('Good','int',7), ('Text','int','abc'), "
+        "('Big','int',5000000000), ('Odd','blob',1), ('Num','string',5), "
+        "('Whole','float',3), ('Bad\nKey','float','x')");
+  }
+  LogCapture log;
+  auto store = OpenOrDie(dir.path());
+  const std::string f = file.string();
+  EXPECT_EQ(log.Lines(LogLevel::Error),
+            (std::vector<std::string>{
+                "PREFS: " + f + ": key \"Text\": value of kind int is not an integer; ignored (kept in the file)",
+                "PREFS: " + f + ": key \"Big\": value of kind int is out of range; ignored (kept in the file)",
+                "PREFS: " + f + ": key \"Odd\": kind \"blob\" is not int, float or string; ignored (kept in the file)",
+                "PREFS: " + f + ": key \"Num\": value of kind string is not text; ignored (kept in the file)",
+                "PREFS: " + f + ": key \"Bad\\x0aKey\": value of kind float is not a number; ignored (kept in the file)",
+            }));
+  EXPECT_EQ(store->GetInt("Good", 0), 7);
+  EXPECT_EQ(store->GetFloat("Whole", 0), 3.0f);
+  EXPECT_FALSE(store->HasKey("Text"));
+  store->SetInt("Other", 1);
+  store->Close();
+  RawDb raw(file);
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "8");
+}
+
+TEST(PrefsStore, UnusableDirectoryGivesAnErrorNamingThePath) {
+  TempDir dir;
+  const fs::path readOnly = dir / "ro";
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  // Permission bits do not stop root; /proc refuses new files to everyone.
+  const fs::path locked = geteuid() == 0 ? fs::path("/proc") : readOnly;
+  const fs::path missing = dir / "missing";
+  WriteAll(dir / "plain", "x");
+
+  struct Case {
+    fs::path path;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {missing, "PREFS: data directory " + missing.string() + " does not exist"},
+      {dir / "plain", "PREFS: data directory " + (dir / "plain").string() + " is not a directory"},
+      {locked, "PREFS: cannot use " + (locked / "prefs.sqlite3").string() +
+                   ": cannot open: unable to open database file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    auto r = PrefsStore::Open(c.path);
+    EXPECT_FALSE(r.status);
+    EXPECT_EQ(r.store, nullptr);
+    EXPECT_EQ(r.status.Message(), c.message);
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+// ---------------------------------------------------------------------------
+// The static face
+
+TEST(Prefs, WithoutAStoreItKeepsValuesInMemoryUntilReset) {
+  Prefs::SetInt("Haptic", 1);
+  EXPECT_EQ(Prefs::GetInt("Haptic"), 1);
+  EXPECT_FALSE(Prefs::Current().IsPersistent());
+  EXPECT_TRUE(Prefs::Commit());
+  engine::ResetAllStatics();
+  EXPECT_FALSE(Prefs::HasKey("Haptic"));
+}
+
+TEST(Prefs, ForwardsToTheStoreInUseOrTheOpenedOne) {
+  TempDir dir;
+  PrefsStore borrowed;
+  Prefs::Use(&borrowed);
+  Prefs::SetString("Clan", "east");
+  EXPECT_EQ(borrowed.GetString("Clan", ""), "east");
+  Prefs::Use(nullptr);
+  EXPECT_FALSE(Prefs::HasKey("Clan"));
+
+  ASSERT_TRUE(Prefs::Open(dir.path()));
+  Prefs::SetInt("CurrentScene", 5);
+  EXPECT_TRUE(Prefs::Checkpoint());
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::HasKey("CurrentScene"));
+
+  EXPECT_FALSE(Prefs::Open(dir / "missing"));
+  ASSERT_TRUE(Prefs::Open(dir.path()));
+  EXPECT_EQ(Prefs::GetInt("CurrentScene", 1), 5);
+  Prefs::Close();
+}
+
+}  // namespace
