@@ -1,0 +1,38 @@
+#pragma once
+// Where the mixer's sound goes: an SDL audio device, or nowhere.
+//
+// The device output pulls from the mixer on SDL's audio thread. The silent
+// output is for headless runs and machines without a device: it moves the
+// mixer on by the frame's real time on the game thread, so sounds end, loop
+// and wait out their delays exactly as they would on a device.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioMixer;
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual int SampleRate() const = 0;  ///< [Hz]
+  virtual bool HasDevice() const = 0;
+  // Starts feeding `mixer`, which must outlive the output (or Stop).
+  virtual void Start(AudioMixer* mixer) = 0;
+  virtual void Stop() = 0;
+  // Once a frame on the game thread, with the frame's unscaled step.
+  virtual void Update(double seconds) = 0;
+};
+
+struct AudioDeviceDef {
+  int sampleRate = 48000;   ///< [Hz] asked for; the device may choose another
+  int bufferFrames = 1024;  ///< [frames] [power of two] device buffer, ~21 ms at 48 kHz
+};
+
+std::unique_ptr<AudioOutput> MakeSilentAudioOutput(int sampleRate);
+
+// Opens the default playback device through SDL's audio subsystem alone. Null
+// on failure (no driver, no device), with `error` set to one tagged line.
+std::unique_ptr<AudioOutput> OpenDeviceAudioOutput(const AudioDeviceDef& def, std::string& error);
+
+}  // namespace engine
