@@ -407,9 +407,9 @@ class AnimatorControllerParser {
                                     c.threshold)};
       }
     } else if (j.contains("threshold")) {
-      throw LoadFault{
-          object, "threshold",
-          fmt::format("{} parameter {} takes no threshold", AnimatorParameterTypeName(type), Quoted(name))};
+      throw LoadFault{object, "threshold",
+                      fmt::format("{} parameter {} takes no threshold",
+                                  AnimatorParameterTypeName(type), Quoted(name))};
     }
     return c;
   }

@@ -89,9 +89,10 @@ const AnimatorState::ParamValue* AnimatorState::Slot(int id, AnimatorParameterTy
   }
   const AnimatorParameterDef& def = controller_->Parameters()[static_cast<size_t>(index)];
   if (def.type != type) {
-    WarnOnce(controller_.get(), id,
-             fmt::format("ANIM: {}: parameter \"{}\" is a {}, not a {}", controller_->Source(),
-                         def.name, AnimatorParameterTypeName(def.type), AnimatorParameterTypeName(type)));
+    WarnOnce(
+        controller_.get(), id,
+        fmt::format("ANIM: {}: parameter \"{}\" is a {}, not a {}", controller_->Source(), def.name,
+                    AnimatorParameterTypeName(def.type), AnimatorParameterTypeName(type)));
     return nullptr;
   }
   return &params_[static_cast<size_t>(index)];
