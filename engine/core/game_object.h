@@ -40,6 +40,9 @@ class GameObject final : public Object {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activating runs Awake/OnEnable of everything newly active, before it returns.
   void SetActive(bool active);
+  // For loaders: changes the flag and runs no calls; the scene's EndBuild or
+  // a later SetActive brings the calls.
+  void SetActiveSelfWithoutCalls(bool active) { activeSelf_ = active; }
 
   // [SECTION] components
   template <typename T, typename... Args>

@@ -9,6 +9,8 @@ namespace {
 uint64_t g_transformVersion = 1;
 }
 
+const std::string& Transform::name() const { return gameObject_->name(); }
+
 void Transform::MarkDirty() {
   // A dirty transform's descendants are all dirty already (a child is only made
   // clean from a clean parent), so the walk can stop there.

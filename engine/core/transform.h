@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -13,13 +14,15 @@ class GameObject;
 
 enum class Space { World, Self };
 
-class Transform {
+// An Object of its own so that Ref<Transform> works; it lives and dies with its
+// GameObject.
+class Transform final : public Object {
  public:
   explicit Transform(GameObject* owner) : gameObject_(owner) {}
-  Transform(const Transform&) = delete;
-  Transform& operator=(const Transform&) = delete;
 
   GameObject* gameObject() const { return gameObject_; }
+  const std::string& name() const;
+  Transform* transform() { return this; }
 
   // [SECTION] local pose
   const Vec3& localPosition() const { return localPosition_; }
