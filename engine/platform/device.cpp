@@ -109,8 +109,8 @@ std::string Device::LoadOrCreateDeviceId(const fs::path& dir) {
     LogWarning(fmt::format("DEVICE: cannot write {}: {}; the device id lasts for this run only",
                            file.string(), error));
   } else if (exists) {
-    LogWarning(fmt::format("DEVICE: {} was damaged; replaced it with a new device id",
-                           file.string()));
+    LogWarning(
+        fmt::format("DEVICE: {} was damaged; replaced it with a new device id", file.string()));
   }
   return id;
 }
@@ -138,7 +138,8 @@ namespace {
 
 bool IsSchemeChar(char c, bool first) {
   if (std::isalpha(static_cast<unsigned char>(c))) return true;
-  return !first && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
+  return !first &&
+         (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
 }
 
 bool IsHostChar(char c) {
@@ -207,7 +208,8 @@ std::optional<std::string> LinkProblem(std::string_view url) {
   if (lower != "http" && lower != "https")
     return fmt::format("scheme \"{}\" is not http or https", scheme);
   for (unsigned char c : url)
-    if (c <= 0x20 || c >= 0x7f) return std::string("it has a space, a control character or a non-ASCII byte");
+    if (c <= 0x20 || c >= 0x7f)
+      return std::string("it has a space, a control character or a non-ASCII byte");
   std::string_view rest = url.substr(scheme.size() + 1);
   if (rest.substr(0, 2) != "//") return std::string("it has no host");
   rest.remove_prefix(2);
@@ -264,9 +266,12 @@ TURF_STATIC_RESET({
 
 std::string_view ShadowQualityName(ShadowQuality quality) {
   switch (quality) {
-    case ShadowQuality::Disable: return "Disable";
-    case ShadowQuality::HardOnly: return "HardOnly";
-    case ShadowQuality::All: return "All";
+    case ShadowQuality::Disable:
+      return "Disable";
+    case ShadowQuality::HardOnly:
+      return "HardOnly";
+    case ShadowQuality::All:
+      return "All";
   }
   return "All";
 }

@@ -46,9 +46,12 @@ std::string Quoted(std::string_view key) { return "\"" + EscapeForLog(key) + "\"
 
 std::string_view PrefKindName(PrefKind kind) {
   switch (kind) {
-    case PrefKind::Int: return "int";
-    case PrefKind::Float: return "float";
-    case PrefKind::String: return "string";
+    case PrefKind::Int:
+      return "int";
+    case PrefKind::Float:
+      return "float";
+    case PrefKind::String:
+      return "string";
   }
   return "int";
 }
@@ -155,8 +158,8 @@ void LoadRow(sqlite3_stmt* s, const std::string& file, ValueMap& values,
   std::string_view kind = kindText ? reinterpret_cast<const char*>(kindText) : "";
   int type = sqlite3_column_type(s, 2);
   auto bad = [&](std::string_view why) {
-    errors.push_back(fmt::format("PREFS: {}: key {}: {}; ignored (kept in the file)", file,
-                                 Quoted(key), why));
+    errors.push_back(
+        fmt::format("PREFS: {}: key {}: {}; ignored (kept in the file)", file, Quoted(key), why));
   };
   if (kind == "int") {
     if (type != SQLITE_INTEGER) return bad("value of kind int is not an integer");
@@ -185,7 +188,7 @@ void LoadRow(sqlite3_stmt* s, const std::string& file, ValueMap& values,
 bool LooksLikeDatabase(const fs::path& file) {
   std::error_code ec;
   auto size = fs::file_size(file, ec);
-  if (ec || size == 0) return true;  // missing or empty: a new database
+  if (ec || size == 0) return true;                    // missing or empty: a new database
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminator
   char head[sizeof kMagic] = {};
   std::ifstream in(file, std::ios::binary);
@@ -196,8 +199,8 @@ bool LooksLikeDatabase(const fs::path& file) {
 Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
   const std::string label = file.string();
   if (!LooksLikeDatabase(file)) return {Outcome::Damaged, "not a database file", {}};
-  int rc = sqlite3_open_v2(label.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(label.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return Fail(c, "cannot open");
   sqlite3_extended_result_codes(c.db, 1);
   sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
@@ -211,8 +214,8 @@ Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
   std::string tables = c.QueryText("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", ok);
   if (!ok) return Fail(c, "cannot read the file");
   sqlite3_stmt* select = nullptr;
-  if (tables != "0" && sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1,
-                                          &select, nullptr) != SQLITE_OK) {
+  if (tables != "0" && sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1, &select,
+                                          nullptr) != SQLITE_OK) {
     // A table of that name but another shape is not ours to read or change.
     Attempt a = Fail(c, "the prefs table has another shape");
     a.outcome = Outcome::Damaged;
@@ -223,8 +226,8 @@ Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
   std::string mode = c.QueryText("PRAGMA journal_mode=WAL", ok);
   if (!ok) return Fail(c, "cannot switch to a write-ahead log");
   if (mode != "wal") {
-    return {Outcome::Failed, "cannot keep a write-ahead log beside it (is the folder writable?)",
-            {}};
+    return {
+        Outcome::Failed, "cannot keep a write-ahead log beside it (is the folder writable?)", {}};
   }
   if (sqlite3_exec(c.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(c, "cannot set synchronous mode");
@@ -244,7 +247,8 @@ Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
       SQLITE_OK)
     return Fail(c, "cannot read the prefs table");
   Attempt result;
-  while ((rc = sqlite3_step(select)) == SQLITE_ROW) LoadRow(select, label, values, result.rowErrors);
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW)
+    LoadRow(select, label, values, result.rowErrors);
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) return Fail(c, "cannot read the prefs table");
 
@@ -300,7 +304,7 @@ struct PrefsStore::Impl {
   KeySet dirty;           // keys written or deleted since the last commit
   bool clearAll = false;  // DeleteAll since the last commit
   Connection conn;
-  bool failing = false;   // the last commit failed; its error was logged
+  bool failing = false;  // the last commit failed; its error was logged
 
   void MarkDirty(std::string_view key) {
     if (conn.db && dirty.find(key) == dirty.end()) dirty.emplace(key);
@@ -330,8 +334,12 @@ struct PrefsStore::Impl {
       std::string_view kind = PrefKindName(KindOf(*value));
       sqlite3_bind_text(s, 2, kind.data(), static_cast<int>(kind.size()), SQLITE_STATIC);
       switch (KindOf(*value)) {
-        case PrefKind::Int: sqlite3_bind_int(s, 3, std::get<int>(*value)); break;
-        case PrefKind::Float: sqlite3_bind_double(s, 3, std::get<float>(*value)); break;
+        case PrefKind::Int:
+          sqlite3_bind_int(s, 3, std::get<int>(*value));
+          break;
+        case PrefKind::Float:
+          sqlite3_bind_double(s, 3, std::get<float>(*value));
+          break;
         case PrefKind::String: {
           const std::string& text = std::get<std::string>(*value);
           sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -374,9 +382,9 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dir) {
     std::string moveError;
     fs::path aside = MoveAside(file, moveError);
     if (aside.empty()) {
-      result.status = PlatformStatus::Error(fmt::format(
-          "PREFS: {} is damaged ({}) and could not be moved aside: {}", file.string(), a.reason,
-          moveError));
+      result.status = PlatformStatus::Error(
+          fmt::format("PREFS: {} is damaged ({}) and could not be moved aside: {}", file.string(),
+                      a.reason, moveError));
       return result;
     }
     LogError(fmt::format("PREFS: {} is damaged ({}); moved it to {} and started a fresh store",
@@ -415,8 +423,8 @@ void PrefsStore::SetInt(std::string_view key, int value) {
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
-    LogError(fmt::format("PREFS: refused to store NaN under key {}; the old value stays",
-                         Quoted(key)));
+    LogError(
+        fmt::format("PREFS: refused to store NaN under key {}; the old value stays", Quoted(key)));
     return;
   }
   impl_->Write(key, Value(std::in_place_index<1>, value));
@@ -476,8 +484,8 @@ bool PrefsStore::Commit() {
 bool PrefsStore::Checkpoint() {
   if (!Commit()) return false;
   if (!impl_->conn.db) return true;
-  int rc = sqlite3_wal_checkpoint_v2(impl_->conn.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr,
-                                     nullptr);
+  int rc =
+      sqlite3_wal_checkpoint_v2(impl_->conn.db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     LogWarning(fmt::format("PREFS: checkpoint of {} did not finish: {}", file_.string(),
                            impl_->conn.Error()));
@@ -490,8 +498,8 @@ void PrefsStore::Close() {
   if (!impl_ || !impl_->conn.db) return;
   Checkpoint();
   if (impl_->failing || IsDirty()) {
-    LogError(fmt::format("PREFS: closing {} with changes that could not be written",
-                         file_.string()));
+    LogError(
+        fmt::format("PREFS: closing {} with changes that could not be written", file_.string()));
   }
   impl_->conn.Close();
   impl_->dirty.clear();

@@ -44,8 +44,8 @@ bool AllOf(const std::string& s, size_t length, bool (*ok)(char)) {
 }
 
 bool IsKeyChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
 }
 
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
@@ -83,7 +83,8 @@ const std::vector<FieldRule>& Rules() {
       {"ads.rewarded_length_seconds", FieldType::Number, AboveZero},
       {"analytics.max_file_bytes", FieldType::Integer,
        [](const Json& v) {
-         return v.get<std::int64_t>() > 0 && v.get<std::int64_t>() <= std::numeric_limits<int>::max()
+         return v.get<std::int64_t>() > 0 &&
+                        v.get<std::int64_t>() <= std::numeric_limits<int>::max()
                     ? ""
                     : "expected a number of bytes above 0";
        }},
@@ -104,20 +105,49 @@ const FieldRule* FindRule(std::string_view key) {
 
 bool HasType(const Json& v, FieldType type) {
   switch (type) {
-    case FieldType::String: return v.is_string();
-    case FieldType::Number: return v.is_number();
-    case FieldType::Integer: return v.is_number_integer();
+    case FieldType::String:
+      return v.is_string();
+    case FieldType::Number:
+      return v.is_number();
+    case FieldType::Integer:
+      return v.is_number_integer();
   }
   return false;
 }
 
 std::string_view TypeWord(FieldType type) {
   switch (type) {
-    case FieldType::String: return "a string";
-    case FieldType::Number: return "a number";
-    case FieldType::Integer: return "a whole number";
+    case FieldType::String:
+      return "a string";
+    case FieldType::Number:
+      return "a number";
+    case FieldType::Integer:
+      return "a whole number";
   }
   return "a value";
+}
+
+// What a value is, in the words of an error line; never the value itself.
+std::string_view Kind(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "a whole number";
+    case Json::value_t::number_float:
+      return "a number with a fraction";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "a value of another kind";
+  }
 }
 
 bool NameLooksSecret(std::string_view key) {
@@ -177,15 +207,14 @@ struct Settings::Impl {
   }
 
   // The raw value when it has the asked-for kind; otherwise reports once.
-  const Json* Read(std::string_view key, std::string_view asked,
-                   bool (*fits)(const Json&)) const {
+  const Json* Read(std::string_view key, std::string_view asked, bool (*fits)(const Json&)) const {
     auto it = values.find(key);
     if (it == values.end()) return nullptr;
     if (fits(it->second)) return &it->second;
     std::string tag = fmt::format("{}\n{}", key, asked);
     if (reportedReads.insert(tag).second) {
       LogError(fmt::format("SETTINGS: {}: field \"{}\": read as {}, but it holds {}", file,
-                           EscapeForLog(key), asked, it->second.type_name()));
+                           EscapeForLog(key), asked, Kind(it->second)));
     }
     return nullptr;
   }
@@ -228,8 +257,8 @@ bool Settings::LoadText(std::string_view text, std::string_view fileName) {
   } catch (const Json::parse_error& e) {
     auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
     ++m.errors;
-    LogError(fmt::format("SETTINGS: {}: not valid JSON (line {}, column {})", m.file, line,
-                         column));
+    LogError(
+        fmt::format("SETTINGS: {}: not valid JSON (line {}, column {})", m.file, line, column));
     return false;
   }
   if (!root.is_object()) {
@@ -241,8 +270,10 @@ bool Settings::LoadText(std::string_view text, std::string_view fileName) {
   if (auto it = root.find("secrets"); it != root.end()) {
     bool ok = it->is_array();
     for (auto& name : ok ? *it : Json::array()) {
-      if (!name.is_string()) ok = false;
-      else m.secrets.insert(name.get<std::string>());
+      if (!name.is_string())
+        ok = false;
+      else
+        m.secrets.insert(name.get<std::string>());
     }
     if (!ok) m.Error("secrets", "expected a list of field names");
   }
@@ -252,10 +283,10 @@ bool Settings::LoadText(std::string_view text, std::string_view fileName) {
     const FieldRule* rule = FindRule(it->first);
     std::string problem;
     if (!rule) {
-      LogWarning(fmt::format("SETTINGS: {}: unknown field \"{}\"", m.file,
-                             EscapeForLog(it->first)));
+      LogWarning(
+          fmt::format("SETTINGS: {}: unknown field \"{}\"", m.file, EscapeForLog(it->first)));
     } else if (!HasType(it->second, rule->type)) {
-      problem = fmt::format("expected {}, got {}", TypeWord(rule->type), it->second.type_name());
+      problem = fmt::format("expected {}, got {}", TypeWord(rule->type), Kind(it->second));
     } else {
       problem = rule->check(it->second);
     }
@@ -279,9 +310,9 @@ int Settings::GetInt(std::string_view key, int def) const {
   const Json* v = impl_->Read(key, "an int", [](const Json& j) {
     if (!j.is_number_integer()) return false;
     auto n = j.get<std::int64_t>();
-    return j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::numeric_limits<int>::max()
-                                  : n >= std::numeric_limits<int>::min() &&
-                                        n <= std::numeric_limits<int>::max();
+    return j.is_number_unsigned()
+               ? j.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+               : n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
   });
   return v ? v->get<int>() : def;
 }
@@ -310,7 +341,8 @@ std::string Settings::Describe(std::string_view key) const {
   auto it = impl_->values.find(key);
   if (it == impl_->values.end()) return shown + " = (not set)";
   if (IsSecret(key)) return shown + " = <hidden>";
-  if (it->second.is_string()) return shown + " = \"" + EscapeForLog(it->second.get<std::string>()) + "\"";
+  if (it->second.is_string())
+    return shown + " = \"" + EscapeForLog(it->second.get<std::string>()) + "\"";
   return shown + " = " + EscapeForLog(it->second.dump());
 }
 

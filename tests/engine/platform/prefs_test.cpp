@@ -21,7 +21,9 @@ using engine::LogCapture;
 using engine::LogLevel;
 using engine::Prefs;
 using engine::PrefsStore;
+using turf_test::ReadAll;
 using turf_test::TempDir;
+using turf_test::WriteAll;
 
 std::unique_ptr<PrefsStore> OpenOrDie(const fs::path& dir) {
   auto r = PrefsStore::Open(dir);
@@ -53,16 +55,6 @@ class RawDb {
  private:
   sqlite3* db_ = nullptr;
 };
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // ---------------------------------------------------------------------------
 // Kinds
@@ -287,7 +279,8 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
        [](const fs::path& d) {
          {
            auto s = OpenOrDie(d);
-           for (int i = 0; i < 500; ++i) s->SetString("K" + std::to_string(i), std::string(90, 'v'));
+           for (int i = 0; i < 500; ++i)
+             s->SetString("K" + std::to_string(i), std::string(90, 'v'));
          }
          std::fstream f(d / "prefs.sqlite3", std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(4096);
@@ -361,14 +354,22 @@ TEST(PrefsStore, BadRowsAreSkippedWithOneLineEachAndKeptInTheFile) {
   LogCapture log;
   auto store = OpenOrDie(dir.path());
   const std::string f = file.string();
-  EXPECT_EQ(log.Lines(LogLevel::Error),
-            (std::vector<std::string>{
-                "PREFS: " + f + ": key \"Text\": value of kind int is not an integer; ignored (kept in the file)",
-                "PREFS: " + f + ": key \"Big\": value of kind int is out of range; ignored (kept in the file)",
-                "PREFS: " + f + ": key \"Odd\": kind \"blob\" is not int, float or string; ignored (kept in the file)",
-                "PREFS: " + f + ": key \"Num\": value of kind string is not text; ignored (kept in the file)",
-                "PREFS: " + f + ": key \"Bad\\x0aKey\": value of kind float is not a number; ignored (kept in the file)",
-            }));
+  EXPECT_EQ(
+      log.Lines(LogLevel::Error),
+      (std::vector<std::string>{
+          "PREFS: " + f +
+              ": key \"Text\": value of kind int is not an integer; ignored (kept in the file)",
+          "PREFS: " + f +
+              ": key \"Big\": value of kind int is out of range; ignored (kept in the file)",
+          "PREFS: " + f +
+              ": key \"Odd\": kind \"blob\" is not int, float or string; ignored (kept in the "
+              "file)",
+          "PREFS: " + f +
+              ": key \"Num\": value of kind string is not text; ignored (kept in the file)",
+          "PREFS: " + f +
+              ": key \"Bad\\x0aKey\": value of kind float is not a number; ignored (kept in the "
+              "file)",
+      }));
   EXPECT_EQ(store->GetInt("Good", 0), 7);
   EXPECT_EQ(store->GetFloat("Whole", 0), 3.0f);
   EXPECT_FALSE(store->HasKey("Text"));

@@ -1,10 +1,12 @@
 #pragma once
-// A fresh directory under the system's temp folder, removed with everything
-// in it when the test ends.
+// Test helpers for files: a fresh directory under the system's temp folder,
+// removed with everything in it when the test ends, and whole-file read/write.
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace turf_test {
@@ -34,5 +36,15 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+inline std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
 
 }  // namespace turf_test
