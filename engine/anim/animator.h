@@ -25,12 +25,15 @@ class Animator : public Component, private AnimatorState {
   Animator() = default;
   ~Animator() override;
 
-  // The controller file, shared with every animator that names the same path
+  // Designer field "controller": the controller asset (a path in scene and
+  // template files). Taken up when the animator wakes; SetController and
+  // LoadController change it at run time.
+  std::shared_ptr<const AnimatorController> controller;
+
+  // A controller file, shared with every animator that names the same path
   // (a bad file is reported once and leaves the animator without a controller).
   bool LoadController(const std::string& path);
-  void SetController(std::shared_ptr<const AnimatorController> controller) {
-    AnimatorState::SetController(std::move(controller));
-  }
+  void SetController(std::shared_ptr<const AnimatorController> value);
   using AnimatorState::Controller;
   using AnimatorState::HasController;
 

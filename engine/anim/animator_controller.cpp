@@ -421,14 +421,15 @@ class AnimatorControllerParser {
 
 namespace {
 
-AnimatorControllerLoad Fail(std::string line) {
-  LogError(line);
+AnimatorControllerLoad Fail(std::string line, bool log) {
+  if (log) LogError(line);
   return AnimatorControllerLoad{nullptr, std::move(line)};
 }
 
 }  // namespace
 
-AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const std::string& source) {
+AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const std::string& source,
+                                                 bool logError) {
   Json root;
   try {
     root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
@@ -440,7 +441,7 @@ AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const st
         what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
       what = what.substr(close + 2);
     }
-    return Fail(fmt::format("ANIM: {}: not valid JSON: {}", source, what));
+    return Fail(fmt::format("ANIM: {}: not valid JSON: {}", source, what), logError);
   }
 
   std::shared_ptr<AnimatorController> controller(new AnimatorController());
@@ -450,23 +451,24 @@ AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const st
     parser.ParseRoot(root);
   } catch (const LoadFault& fault) {
     if (fault.field.empty())
-      return Fail(fmt::format("ANIM: {}: {}: {}", source, fault.object, fault.message));
+      return Fail(fmt::format("ANIM: {}: {}: {}", source, fault.object, fault.message), logError);
     return Fail(fmt::format("ANIM: {}: {}: field \"{}\": {}", source, fault.object, fault.field,
-                            fault.message));
+                            fault.message),
+                logError);
   } catch (const Json::exception& e) {
     // Only reachable through a checker bug; keep it a load failure, not a crash.
-    return Fail(fmt::format("ANIM: {}: controller: {}", source, e.what()));
+    return Fail(fmt::format("ANIM: {}: controller: {}", source, e.what()), logError);
   }
   return AnimatorControllerLoad{std::move(controller), {}};
 }
 
-AnimatorControllerLoad AnimatorController::Load(const std::string& path) {
+AnimatorControllerLoad AnimatorController::Load(const std::string& path, bool logError) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(fmt::format("ANIM: {}: cannot open file", path));
+  if (!in) return Fail(fmt::format("ANIM: {}: cannot open file", path), logError);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return Fail(fmt::format("ANIM: {}: cannot read file", path));
-  return Parse(text.str(), path);
+  if (in.bad()) return Fail(fmt::format("ANIM: {}: cannot read file", path), logError);
+  return Parse(text.str(), path, logError);
 }
 
 namespace {

@@ -102,10 +102,12 @@ struct AnimatorControllerLoad {
 class AnimatorController {
  public:
   // Reads and checks a controller file. On failure logs one "ANIM: ..." error
-  // line and returns it with a null controller.
-  static AnimatorControllerLoad Load(const std::string& path);
+  // line (unless the caller reports it itself) and returns it with a null
+  // controller.
+  static AnimatorControllerLoad Load(const std::string& path, bool logError = true);
   // Same for text already in memory; `source` names it in error lines.
-  static AnimatorControllerLoad Parse(std::string_view text, const std::string& source);
+  static AnimatorControllerLoad Parse(std::string_view text, const std::string& source,
+                                      bool logError = true);
 
   // Shared copy per path: the first call loads, later calls return the same
   // controller (or null again, without a second error line, for a bad file).

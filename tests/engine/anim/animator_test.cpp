@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/assets/asset_database.h"
+#include "engine/assets/load_context.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -128,6 +132,40 @@ TEST_F(AnimatorComponent, BadControllerLeavesAHarmlessAnimator) {
   rt.StepFrames(3);
   EXPECT_EQ(broken->CurrentStateName(0), "");
   EXPECT_FALSE(broken->HasController());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimatorFromScene, ControllerFieldLoadsByPathAndABadOneNamesSceneObjectAndField) {
+  engine::Runtime rt;
+  engine::AssetDatabase db(TURF_FIXTURES_DIR);
+  engine::LoadContext ctx("anim/animator_scene.json", &db);
+  engine::Scene* scene = rt.NewScene("animated");
+  scene->BeginBuild();
+  db.BuildScene(*scene, "anim/animator_scene.json", ctx);
+  scene->EndBuild();
+
+  const std::string broken =
+      (std::filesystem::path(TURF_FIXTURES_DIR) / "anim/broken_state_length.json").string();
+  EXPECT_EQ(
+      ctx.errors(),
+      std::vector<std::string>{
+          "anim/animator_scene.json: object \"ghost\": component Animator: field \"controller\": "
+          "cannot "
+          "load \"anim/broken_state_length.json\": " +
+          broken +
+          ": layers[0] \"Base\" states[1] \"Run\": field \"length\": must be above 0, got 0"});
+
+  auto animators = scene->FindObjectsOfType<Animator>();
+  ASSERT_EQ(animators.size(), 2u);
+  Animator* soldier = animators[0]->gameObject()->name() == "soldier" ? animators[0] : animators[1];
+  ASSERT_TRUE(soldier->HasController());
+  EXPECT_EQ(soldier->CurrentStateName(0), "Idle");
+  soldier->SetTrigger(kIsDead);
+  rt.Step();
+  EXPECT_EQ(soldier->CurrentStateName(0), "Death");
 }
 
 }  // namespace
