@@ -16,14 +16,20 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 bool IdIs(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+// Writers that advance a cursor into a buffer sized up front.
+uint8_t* PutU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  return p + 2;
 }
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+uint8_t* PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+  return p + 4;
 }
-void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+uint8_t* PutId(uint8_t* p, const char* id) {
+  std::memcpy(p, id, 4);
+  return p + 4;
+}
 
 struct Format {
   uint16_t tag = 0;
@@ -139,22 +145,22 @@ std::vector<uint8_t> EncodeWav(const WavData& wav) {
   const auto channels = static_cast<uint16_t>(wav.channels);
   const auto rate = static_cast<uint32_t>(wav.sampleRate);
   const auto dataBytes = static_cast<uint32_t>(wav.samples.size() * 2);
-  std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
-  PutId(out, "RIFF");
-  PutU32(out, 36 + dataBytes);
-  PutId(out, "WAVE");
-  PutId(out, "fmt ");
-  PutU32(out, 16);
-  PutU16(out, kFormatPcm);
-  PutU16(out, channels);
-  PutU32(out, rate);
-  PutU32(out, rate * channels * 2);
-  PutU16(out, static_cast<uint16_t>(channels * 2));
-  PutU16(out, 16);
-  PutId(out, "data");
-  PutU32(out, dataBytes);
-  for (int16_t s : wav.samples) PutU16(out, static_cast<uint16_t>(s));
+  std::vector<uint8_t> out(44 + static_cast<size_t>(dataBytes));
+  uint8_t* p = out.data();
+  p = PutId(p, "RIFF");
+  p = PutU32(p, 36 + dataBytes);
+  p = PutId(p, "WAVE");
+  p = PutId(p, "fmt ");
+  p = PutU32(p, 16);
+  p = PutU16(p, kFormatPcm);
+  p = PutU16(p, channels);
+  p = PutU32(p, rate);
+  p = PutU32(p, rate * channels * 2);
+  p = PutU16(p, static_cast<uint16_t>(channels * 2));
+  p = PutU16(p, 16);
+  p = PutId(p, "data");
+  p = PutU32(p, dataBytes);
+  for (int16_t s : wav.samples) p = PutU16(p, static_cast<uint16_t>(s));
   return out;
 }
 
