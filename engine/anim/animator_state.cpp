@@ -110,21 +110,32 @@ void AnimatorState::SetBool(std::string_view name, bool value) {
   if (ParamValue* p = Slot(StringToHash(name), AnimatorParameterType::Bool, name)) p->b = value;
 }
 
+namespace {
+
+bool IsTrigger(const AnimatorController* controller, int id) {
+  if (!controller) return false;
+  int index = controller->FindParameter(id);
+  return index >= 0 && controller->Parameters()[static_cast<size_t>(index)].type ==
+                           AnimatorParameterType::Trigger;
+}
+
+}  // namespace
+
+// A bool read may also ask for a trigger: whether it is still waiting.
 bool AnimatorState::GetBool(int id) const {
-  if (!controller_) return false;
-  int index = controller_->FindParameter(id);
-  if (index >= 0 && controller_->Parameters()[static_cast<size_t>(index)].type ==
-                        AnimatorParameterType::Trigger) {
-    return params_[static_cast<size_t>(index)].b;
-  }
-  const ParamValue* p = Slot(id, AnimatorParameterType::Bool, {});
+  const ParamValue* p = Slot(id,
+                             IsTrigger(controller_.get(), id) ? AnimatorParameterType::Trigger
+                                                              : AnimatorParameterType::Bool,
+                             {});
   return p ? p->b : false;
 }
 bool AnimatorState::GetBool(std::string_view name) const {
-  int id = StringToHash(name);
-  if (controller_ && controller_->FindParameter(id) < 0)
-    return Slot(id, AnimatorParameterType::Bool, name) != nullptr;
-  return GetBool(id);
+  const int id = StringToHash(name);
+  const ParamValue* p = Slot(id,
+                             IsTrigger(controller_.get(), id) ? AnimatorParameterType::Trigger
+                                                              : AnimatorParameterType::Bool,
+                             name);
+  return p ? p->b : false;
 }
 
 void AnimatorState::SetInteger(int id, int value) {
