@@ -1,0 +1,172 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/load_context.h"
+#include "engine/assets/summary.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FindAssets(const GameOptions& o) {
+  if (o.assetsDir) return fs::path(*o.assetsDir);
+  if (fs::exists("assets/build.json")) return fs::path("assets");
+  return fs::path(TURF_SOURCE_DIR) / "assets";
+}
+
+engine::LogLevel ParseLevel(const std::string& s) {
+  if (s == "warning") return engine::LogLevel::Warning;
+  if (s == "error") return engine::LogLevel::Error;
+  return engine::LogLevel::Info;
+}
+
+void PrintErrors(const engine::LoadContext& ctx) {
+  for (auto& e : ctx.errors()) engine::LogError(e);
+}
+
+// Loads every scene of the build list and every template and data asset file,
+// reporting each fault; 0 when there is none.
+int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& build) {
+  size_t faults = 0, files = 0;
+  engine::Runtime runtime;
+  for (size_t i = 0; i < build.size(); ++i) {
+    engine::LoadContext ctx(build[i].path, &db);
+    engine::Scene scene(build[i].name, build[i].path, static_cast<int>(i));
+    scene.BeginBuild();
+    db.BuildScene(scene, build[i].path, ctx);
+    PrintErrors(ctx);
+    faults += ctx.errors().size();
+    ++files;
+  }
+  for (const char* folder : {"templates", "data"}) {
+    fs::path dir = db.root() / folder;
+    if (!fs::exists(dir)) continue;
+    for (auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      std::string rel = fs::relative(entry.path(), db.root()).generic_string();
+      engine::LoadContext ctx(rel, &db);
+      if (std::string(folder) == "templates")
+        db.LoadTemplate(rel, ctx);
+      else
+        db.LoadDataAsset(rel, std::type_index(typeid(engine::DataAsset)), ctx);
+      PrintErrors(ctx);
+      faults += ctx.errors().size();
+      ++files;
+    }
+  }
+  faults += engine::Settings::Current().ErrorCount();
+  engine::Log("validate: " + std::to_string(files) + " files, " + std::to_string(faults) +
+              (faults == 1 ? " fault" : " faults"));
+  return faults == 0 ? 0 : 1;
+}
+
+bool WriteSummary(engine::Runtime& rt, const std::string& path) {
+  std::ofstream out(path, std::ios::trunc);
+  if (!out) {
+    engine::LogError("SUMMARY: cannot write " + path);
+    return false;
+  }
+  out << engine::BuildSummary(rt).dump(2) << '\n';
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunGame(const GameOptions& o) {
+  engine::SetLogLevel(ParseLevel(o.logLevel));
+  engine::AddLogSink(engine::MakeStderrSink());
+
+  auto dataDir = engine::ResolveDataDir(o.dataDir);
+  if (!dataDir.status) {
+    engine::LogError(dataDir.status.Message());
+    return 2;
+  }
+  engine::AddLogSink(engine::MakeFileSink((dataDir.path / "log.txt").string()));
+
+  fs::path assets = FindAssets(o);
+  if (!fs::exists(assets / "build.json")) {
+    engine::LogError("ASSETS: no build.json in " + assets.string() + " (use --assets DIR)");
+    return 2;
+  }
+  engine::Settings::Current().LoadFile(assets / "settings.json");
+
+  engine::AssetDatabase db(assets);
+  engine::AssetDatabase::SetCurrent(&db);
+  std::vector<engine::BuildEntry> build;
+  {
+    engine::LoadContext layers("layers.json", &db);
+    db.LoadLayers(layers);
+    engine::LoadContext list("build.json", &db);
+    db.LoadBuildList(build, list);
+    PrintErrors(layers);
+    PrintErrors(list);
+    if (!layers.ok() || !list.ok()) return 2;
+  }
+
+  if (o.validate) return Validate(db, build);
+
+  if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "turf: no display available; run with --headless\n");
+    return 2;
+  }
+
+  if (auto st = engine::Prefs::Open(dataDir.path); !st) {
+    engine::LogError(st.Message());
+    return 2;
+  }
+  engine::Device::SetDataDir(dataDir.path);
+  if (o.headless) engine::Device::SetNetworkReachable(true);
+
+  int start = o.scene.value_or(0);
+  if (start >= static_cast<int>(build.size())) {
+    std::fprintf(stderr, "turf: --scene %d is outside the build list (0-%zu)\n", start,
+                 build.size() - 1);
+    return 2;
+  }
+
+  engine::Runtime::Options ro;
+  ro.fixedStep = o.fixedDt;
+  ro.seed = o.seed;
+  ro.fixedClock = o.headless;
+  int status = 0;
+  {
+    engine::Runtime rt(ro);
+    rt.SetBuildList(build);
+    rt.SetSceneBuilder([&db](engine::Scene& scene, const engine::BuildEntry& entry) {
+      engine::LoadContext ctx(entry.path, &db);
+      bool ok = db.BuildScene(scene, entry.path, ctx);
+      PrintErrors(ctx);
+      if (!ok) engine::LogError("SCENE: \"" + entry.name + "\" has faults and was not loaded");
+      return ok;
+    });
+    if (!rt.LoadSceneNow(start)) {
+      engine::Prefs::Close();
+      return 2;
+    }
+    const long long maxFrames = o.frames.value_or(-1);
+    const double maxSeconds = o.seconds.value_or(-1);
+    while (!rt.quitRequested()) {
+      if (maxFrames >= 0 && engine::Time::frameCount() >= maxFrames) break;
+      if (maxSeconds >= 0 && engine::Time::timeAsDouble() >= maxSeconds) break;
+      // A run held at time scale 0 still ends, on real time.
+      if (maxSeconds >= 0 && engine::Time::unscaledTimeAsDouble() >= maxSeconds + 600) break;
+      rt.Step();
+    }
+    if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
+  }
+  engine::Prefs::Close();
+  return status;
+}
