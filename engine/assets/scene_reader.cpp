@@ -321,6 +321,7 @@ std::shared_ptr<ObjectTemplate> AssetDatabase::LoadTemplate(const std::string& p
       Runtime* rt = Runtime::Current();
       if (rt) rt->Destroy(r);
     }
+    outer.Error("cannot load template \"" + path + "\"");
     outer.Adopt(ctx);
     return nullptr;
   }
