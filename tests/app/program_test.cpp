@@ -1,0 +1,116 @@
+// Runs the turf executable as a player or CI would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string output;  // stdout and stderr
+};
+
+RunResult RunTurf(const std::string& args) {
+  std::string cmd = std::string("cd '") + TURF_SOURCE_DIR + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                    TURF_GAME_EXE + "' " + args + " 2>&1";
+  RunResult r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("turf_program_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string DataDir(const std::string& name = "data") { return "--data-dir '" + (dir / name).string() + "'"; }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Program, HeadlessRunWritesSummaryWithBuildIndexSceneAndFrames) {
+  auto out = dir / "out.json";
+  RunResult r = RunTurf("--headless --frames 120 --summary '" + out.string() + "' " + DataDir());
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto j = nlohmann::json::parse(ReadFile(out));
+  EXPECT_EQ(j["frames"], 120);
+  EXPECT_TRUE(j["build_index"].is_number_integer());
+  EXPECT_TRUE(j["scene"].is_string());
+  EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite3"));
+  EXPECT_TRUE(fs::exists(dir / "data" / "log.txt"));
+}
+
+TEST_F(Program, TwoRunsWithTheSameSeedGiveIdenticalSummaries) {
+  auto a = dir / "a.json", b = dir / "b.json";
+  ASSERT_EQ(RunTurf("--headless --seconds 4 --seed 7 --summary '" + a.string() + "' " + DataDir("da")).status, 0);
+  ASSERT_EQ(RunTurf("--headless --seconds 4 --seed 7 --summary '" + b.string() + "' " + DataDir("db")).status, 0);
+  EXPECT_EQ(ReadFile(a), ReadFile(b));
+  EXPECT_FALSE(ReadFile(a).empty());
+}
+
+TEST_F(Program, BadFlagsAndValuesExitTwoWithUsage) {
+  for (const char* args : {"--bogus", "--frames -3", "--fixed-dt 0", "--log-level loud",
+                           "--frames 5 --seconds 2", "--headless --scene 99"}) {
+    RunResult r = RunTurf(std::string(args) + " " + DataDir());
+    EXPECT_EQ(r.status, 2) << args << ": " << r.output;
+    if (std::string(args) != "--headless --scene 99") {
+      EXPECT_NE(r.output.find("usage: turf"), std::string::npos) << args;
+    }
+  }
+}
+
+TEST_F(Program, WithoutDisplayWindowedModeSaysSoAndExitsTwo) {
+  RunResult r = RunTurf("--frames 1 " + DataDir());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+}
+
+TEST_F(Program, ValidatePassesOnShippedAssetsAndFailsOnBrokenOnes) {
+  RunResult ok = RunTurf("--validate " + DataDir());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  // A copy of the assets with one broken scene.
+  fs::path assets = dir / "assets";
+  fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "scenes" / "hub.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+  RunResult bad = RunTurf("--validate --assets '" + assets.string() + "' " + DataDir());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("scenes/hub.json: object \"X\": component Nope: unknown component type"),
+            std::string::npos)
+      << bad.output;
+}
+
+TEST_F(Program, UnwritableDataDirIsAClearError) {
+  fs::path file = dir / "plain_file";
+  std::ofstream(file) << "x";
+  RunResult r = RunTurf("--headless --frames 1 --data-dir '" + (file / "sub").string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find((file / "sub").string()), std::string::npos) << r.output;
+}
