@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,8 +11,17 @@
 namespace engine {
 namespace {
 
+// A handle is [mixer tag:16][generation:32][slot:16]. The tag keeps a handle
+// from an earlier mixer (the audio system was reopened) from naming a voice of
+// the new one.
 constexpr int kSlotBits = 16;
+constexpr int kTagShift = 48;
 constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+
+uint64_t NextMixerTag() {
+  static std::atomic<uint32_t> counter{0};
+  return counter.fetch_add(1) & 0xFFFFu;  // wraps after 65536 mixers
+}
 constexpr double kFixedOne = 4294967296.0;  // 2^32
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
@@ -24,14 +34,16 @@ bool Usable(double v) { return std::isfinite(v); }
 AudioMixer::AudioMixer(const AudioMixerDef& def)
     : voices_(static_cast<size_t>(std::clamp(def.maxVoices, 1, 4096))),
       sampleRate_(std::clamp(def.sampleRate, 8000, 384000)),
+      tag_(NextMixerTag()),
       scratch_(static_cast<size_t>(kChunkFrames) * 2) {}
 
 AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
-  if (!id) return nullptr;
+  if (!id || (id.value >> kTagShift) != tag_) return nullptr;
   const uint64_t slot = id.value & kSlotMask;
   if (slot >= voices_.size()) return nullptr;
   Voice& v = voices_[slot];
-  if (v.generation != static_cast<uint32_t>(id.value >> kSlotBits)) return nullptr;
+  if (v.generation != static_cast<uint32_t>(id.value >> kSlotBits))
+    return nullptr;  // truncates the tag
   if (v.state != State::Playing && v.state != State::Paused) return nullptr;
   return &v;
 }
@@ -96,9 +108,10 @@ VoiceId AudioMixer::Play(const VoiceDef& def) {
   if (pos >= (frames << 32)) pos = 0;
   v.position = pos;
   v.state = State::Playing;
-  ++v.generation;
-  if (v.generation == 0) v.generation = 1;  // generation 0 would match a zeroed handle
-  return VoiceId{(static_cast<uint64_t>(v.generation) << kSlotBits) | static_cast<uint64_t>(slot)};
+  // Generations start at 1, so no live voice ever has the zero handle.
+  if (++v.generation == 0) v.generation = 1;
+  return VoiceId{(tag_ << kTagShift) | (static_cast<uint64_t>(v.generation) << kSlotBits) |
+                 static_cast<uint64_t>(slot)};
 }
 
 void AudioMixer::Stop(VoiceId id) {

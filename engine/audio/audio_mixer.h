@@ -127,6 +127,7 @@ class AudioMixer {
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
   int sampleRate_;
+  uint64_t tag_;  // this mixer's mark in every handle it gives out
   float masterVolume_ = 1.0f;
   bool paused_ = false;
   bool warnedFull_ = false;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/assets/asset_database.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -88,7 +89,13 @@ AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
   AudioState& s = State();
   if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
   std::filesystem::path file(path);
-  if (file.is_relative() && !s.clipRoot.empty()) file = std::filesystem::path(s.clipRoot) / file;
+  if (file.is_relative()) {
+    if (!s.clipRoot.empty()) {
+      file = std::filesystem::path(s.clipRoot) / file;
+    } else if (const AssetDatabase* db = AssetDatabase::Current()) {
+      file = db->Resolve(std::string(path));
+    }
+  }
   AudioClipLoad load = LoadAudioClip(file.string());
   if (!load.status) LogError(load.status.Message());
   s.clips.emplace(std::string(path), load.clip);

@@ -38,7 +38,8 @@ class AudioSystem {
 
   static AudioMixer& Mixer();
 
-  // Relative clip paths are read from here (the assets directory).
+  // Relative clip paths are read from here; when unset, from the current
+  // asset database's folder, else the working directory.
   static void SetClipRoot(std::string directory);
   // Loads a clip once and shares it. A clip that fails to load logs one error
   // line the first time and returns null every time.

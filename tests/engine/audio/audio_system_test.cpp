@@ -1,17 +1,15 @@
 #include "engine/audio/audio_system.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "engine/audio/wav_file.h"
 #include "engine/platform/log.h"
+#include "engine/platform/temp_dir.h"
 
 namespace {
 
@@ -20,9 +18,6 @@ namespace fs = std::filesystem;
 class AudioSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("turf_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(dir_ / "sounds");
     engine::AudioSystem::Close();
     engine::AudioSystem::UnloadClips();
@@ -34,19 +29,16 @@ class AudioSystemTest : public ::testing::Test {
     engine::AudioSystem::SetClipRoot("");
     engine::AudioSystem::Mixer().SetMasterVolume(1.0f);
     engine::AudioSystem::Mixer().SetPaused(false);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void WriteClip(const std::string& relative, double seconds, int rate = 22050) {
     engine::WavData wav;
     wav.sampleRate = rate;
     wav.samples.assign(static_cast<size_t>(seconds * rate), 2000);
     const auto bytes = engine::EncodeWav(wav);
-    std::ofstream(dir_ / relative, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    turf_test::WriteAll(dir_ / relative, std::string(bytes.begin(), bytes.end()));
   }
-  fs::path dir_;
+  turf_test::TempDir tmp_{"audio"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(AudioSystemTest, LoadsClipsOnceFromTheRoot) {

@@ -1,16 +1,14 @@
 #include "engine/audio/wav_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/platform/temp_dir.h"
 
 namespace {
 
@@ -66,30 +64,12 @@ std::string Decode(const std::vector<uint8_t>& bytes, engine::WavData* out = nul
   return ok ? "" : error;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("turf_wav_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const fs::path file = path_ / name;
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return file.string();
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+std::string WriteFile(const turf_test::TempDir& dir, const std::string& name,
+                      const std::vector<uint8_t>& bytes) {
+  const fs::path file = dir / name;
+  turf_test::WriteAll(file, std::string(bytes.begin(), bytes.end()));
+  return file.string();
+}
 
 TEST(WavFile, EncodeThenDecodeKeepsEverySample) {
   for (int channels : {1, 2}) {
@@ -220,11 +200,11 @@ TEST(WavFile, RefusesMalformedFilesWithTheFieldAtFault) {
 }
 
 TEST(AudioClipLoad, LoadsAFileAndNamesTheClipAfterIt) {
-  TempDir dir;
+  turf_test::TempDir dir("audio");
   engine::WavData wav;
   wav.sampleRate = 16000;
   wav.samples.assign(8000, 1000);
-  const auto path = dir.Write("coin_pickup.wav", engine::EncodeWav(wav));
+  const auto path = WriteFile(dir, "coin_pickup.wav", engine::EncodeWav(wav));
   engine::AudioClipLoad load = engine::LoadAudioClip(path);
   ASSERT_TRUE(load.status.Ok()) << load.status.Message();
   ASSERT_TRUE(load.clip);
@@ -235,11 +215,11 @@ TEST(AudioClipLoad, LoadsAFileAndNamesTheClipAfterIt) {
 }
 
 TEST(AudioClipLoad, ErrorsNameTheFile) {
-  TempDir dir;
+  turf_test::TempDir dir("audio");
   WavBuilder b;
   b.Fmt(1, 1, 8000, 24);
   b.Data({0, 0, 0});
-  const auto bad = dir.Write("gunshot.wav", b.Bytes());
+  const auto bad = WriteFile(dir, "gunshot.wav", b.Bytes());
   const auto missing = (dir.path() / "nothing.wav").string();
 
   engine::AudioClipLoad badLoad = engine::LoadAudioClip(bad);
