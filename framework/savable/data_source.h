@@ -7,10 +7,9 @@
 // once, and entries keep the order they were first added in. Kinds are
 // independent: one identifier may hold an int and a string at once.
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 namespace Template::Scripts::Savable {
 

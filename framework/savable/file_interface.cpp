@@ -1,13 +1,12 @@
 #include "framework/savable/file_interface.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "engine/platform/log.h"
 

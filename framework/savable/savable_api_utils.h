@@ -18,7 +18,15 @@ class SavableAPIUtils {
   static std::vector<T> Create(uint16_t count, IByteReader<T>& reader) {
     std::vector<T> values;
     values.reserve(count);
-    for (uint16_t i = 0; i < count; ++i) values.push_back(reader.Read());
+    for (uint16_t i = 0; i < count; ++i) {
+      if (!reader.IsAbleToRead()) {
+        // The cursor does not move once a reader falls short, so every later
+        // read would give the same default: fill them at once.
+        values.resize(count, reader.Read());
+        break;
+      }
+      values.push_back(reader.Read());
+    }
     return values;
   }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <type_traits>
 
 #include "framework/savable/byte_readers.h"
 #include "framework/savable/savable_api_utils.h"
@@ -9,42 +11,77 @@
 namespace Template::Scripts::Savable {
 namespace {
 
-template <typename U>
-void PutLittle(std::vector<uint8_t>& out, U raw) {
-  for (size_t i = 0; i < sizeof(U); ++i) out.push_back(static_cast<uint8_t>(raw >> (8 * i)));
+// Writes into a buffer sized beforehand, so a store of thousands of entries
+// costs no reallocation and no per-byte bounds bookkeeping.
+class Out {
+ public:
+  explicit Out(uint8_t* at) : at_(at) {}
+
+  template <typename U>
+  void Little(U raw) {
+    for (size_t i = 0; i < sizeof(U); ++i) *at_++ = static_cast<uint8_t>(raw >> (8 * i));
+  }
+  void Put(uint16_t v) { Little(v); }
+  void Put(int32_t v) { Little(static_cast<uint32_t>(v)); }
+  void Put(uint32_t v) { Little(v); }
+  void Put(int64_t v) { Little(static_cast<uint64_t>(v)); }
+  void Put(uint64_t v) { Little(v); }
+  void Put(float v) { Little(std::bit_cast<uint32_t>(v)); }
+  void Put(double v) { Little(std::bit_cast<uint64_t>(v)); }
+  void Put(const Vector3& v) {
+    Put(v.x);
+    Put(v.y);
+    Put(v.z);
+  }
+  void Put(const std::string& s) {
+    uint64_t length = s.size();
+    do {
+      uint8_t group = static_cast<uint8_t>(length & 0x7F);
+      length >>= 7;
+      *at_++ = length != 0 ? static_cast<uint8_t>(group | 0x80) : group;
+    } while (length != 0);
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
+  }
+
+ private:
+  uint8_t* at_;
+};
+
+size_t PrefixSize(uint64_t length) {
+  size_t n = 1;
+  while (length >>= 7) ++n;
+  return n;
 }
 
-void Put(std::vector<uint8_t>& out, uint16_t v) { PutLittle(out, v); }
-void Put(std::vector<uint8_t>& out, int32_t v) { PutLittle(out, static_cast<uint32_t>(v)); }
-void Put(std::vector<uint8_t>& out, uint32_t v) { PutLittle(out, v); }
-void Put(std::vector<uint8_t>& out, int64_t v) { PutLittle(out, static_cast<uint64_t>(v)); }
-void Put(std::vector<uint8_t>& out, uint64_t v) { PutLittle(out, v); }
-void Put(std::vector<uint8_t>& out, float v) { PutLittle(out, std::bit_cast<uint32_t>(v)); }
-void Put(std::vector<uint8_t>& out, double v) { PutLittle(out, std::bit_cast<uint64_t>(v)); }
-void Put(std::vector<uint8_t>& out, const Vector3& v) {
-  Put(out, v.x);
-  Put(out, v.y);
-  Put(out, v.z);
-}
-void Put(std::vector<uint8_t>& out, const std::string& s) {
-  uint64_t length = s.size();
-  do {
-    uint8_t group = static_cast<uint8_t>(length & 0x7F);
-    length >>= 7;
-    out.push_back(length != 0 ? static_cast<uint8_t>(group | 0x80) : group);
-  } while (length != 0);
-  out.insert(out.end(), s.begin(), s.end());
-}
-
-// Writes as many entries as the count and both arrays agree on, so a record
-// put together by hand still gives a file whose count matches its contents.
+// As many entries as the count and both arrays agree on, so a record put
+// together by hand still gives a file whose count matches its contents.
 template <typename T>
-void PutSection(std::vector<uint8_t>& out, uint16_t count, const std::vector<uint16_t>& ids,
+size_t Entries(uint16_t count, const std::vector<uint16_t>& ids, const std::vector<T>& values) {
+  return std::min<size_t>({count, ids.size(), values.size()});
+}
+
+template <typename T>
+size_t SectionSize(uint16_t count, const std::vector<uint16_t>& ids, const std::vector<T>& values) {
+  size_t n = Entries(count, ids, values);
+  size_t size = 2 + n * 2;
+  if constexpr (std::is_same_v<T, std::string>) {
+    for (size_t i = 0; i < n; ++i) size += PrefixSize(values[i].size()) + values[i].size();
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    size += n * 12;
+  } else {
+    size += n * sizeof(T);
+  }
+  return size;
+}
+
+template <typename T>
+void PutSection(Out& out, uint16_t count, const std::vector<uint16_t>& ids,
                 const std::vector<T>& values) {
-  size_t n = std::min<size_t>({count, ids.size(), values.size()});
-  Put(out, static_cast<uint16_t>(n));
-  for (size_t i = 0; i < n; ++i) Put(out, values[i]);
-  for (size_t i = 0; i < n; ++i) Put(out, ids[i]);
+  size_t n = Entries(count, ids, values);
+  out.Put(static_cast<uint16_t>(n));
+  for (size_t i = 0; i < n; ++i) out.Put(values[i]);
+  for (size_t i = 0; i < n; ++i) out.Put(ids[i]);
 }
 
 class SectionReader {
@@ -81,19 +118,25 @@ class SectionReader {
 }  // namespace
 
 void SavableFormat::WriteTo(const DataSource& d, std::vector<uint8_t>& out) {
-  size_t strings = 0;
-  for (const auto& s : d.Strings) strings += s.size() + 5;
-  out.reserve(out.size() + 16 + d.Ints.size() * 6 + d.UInts.size() * 6 + d.Longs.size() * 10 +
-              d.ULongs.size() * 10 + d.Floats.size() * 6 + d.Doubles.size() * 10 +
-              d.Strings.size() * 2 + strings + d.Vector3s.size() * 14);
-  PutSection(out, d.CountInts, d.IntIds, d.Ints);
-  PutSection(out, d.CountUInts, d.UIntIds, d.UInts);
-  PutSection(out, d.CountLong, d.LongIds, d.Longs);
-  PutSection(out, d.CountULong, d.ULongIds, d.ULongs);
-  PutSection(out, d.CountFloat, d.FloatIds, d.Floats);
-  PutSection(out, d.CountDouble, d.DoubleIds, d.Doubles);
-  PutSection(out, d.CountString, d.StringIds, d.Strings);
-  PutSection(out, d.CountVector3, d.Vector3Ids, d.Vector3s);
+  const size_t size = SectionSize(d.CountInts, d.IntIds, d.Ints) +
+                      SectionSize(d.CountUInts, d.UIntIds, d.UInts) +
+                      SectionSize(d.CountLong, d.LongIds, d.Longs) +
+                      SectionSize(d.CountULong, d.ULongIds, d.ULongs) +
+                      SectionSize(d.CountFloat, d.FloatIds, d.Floats) +
+                      SectionSize(d.CountDouble, d.DoubleIds, d.Doubles) +
+                      SectionSize(d.CountString, d.StringIds, d.Strings) +
+                      SectionSize(d.CountVector3, d.Vector3Ids, d.Vector3s);
+  const size_t start = out.size();
+  out.resize(start + size);
+  Out w(out.data() + start);
+  PutSection(w, d.CountInts, d.IntIds, d.Ints);
+  PutSection(w, d.CountUInts, d.UIntIds, d.UInts);
+  PutSection(w, d.CountLong, d.LongIds, d.Longs);
+  PutSection(w, d.CountULong, d.ULongIds, d.ULongs);
+  PutSection(w, d.CountFloat, d.FloatIds, d.Floats);
+  PutSection(w, d.CountDouble, d.DoubleIds, d.Doubles);
+  PutSection(w, d.CountString, d.StringIds, d.Strings);
+  PutSection(w, d.CountVector3, d.Vector3Ids, d.Vector3s);
 }
 
 std::vector<uint8_t> SavableFormat::Write(const DataSource& data) {

@@ -16,9 +16,9 @@ namespace Template::Scripts::Savable {
 // Where a load ran out of bytes or met a bad string length; empty when the
 // file was whole.
 struct LoadIssue {
-  std::string section;  // "int", "unsigned int", ..., "vector"
-  std::string field;    // "count", "values" or "identifiers"
-  bool corrupt = false; // a malformed string length rather than a short file
+  std::string section;   // "int", "unsigned int", ..., "vector"
+  std::string field;     // "count", "values" or "identifiers"
+  bool corrupt = false;  // a malformed string length rather than a short file
   bool Any() const { return !section.empty(); }
 };
 

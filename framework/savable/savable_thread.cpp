@@ -1,8 +1,8 @@
 #include "framework/savable/savable_thread.h"
 
-#include <exception>
-
 #include <fmt/format.h>
+
+#include <exception>
 
 #include "engine/platform/log.h"
 #include "framework/savable/savable_format.h"

@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 #include <queue>
 #include <random>
 #include <vector>
-
-#include <glm/vec3.hpp>
-#include <glm/geometric.hpp>
 
 namespace Template::Scripts::Extensions {
 
@@ -65,8 +64,8 @@ class ListExtensions {
   // With a fresh generator seeded from the clock, as the menus use it.
   template <typename T>
   static void ShuffleList(std::vector<T>& list) {
-    std::mt19937 rng(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 rng(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     ShuffleList(list, rng);
   }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Small chaining helpers for debug code.
 #include <functional>
-#include <string_view>
-
 #include <glm/vec3.hpp>
+#include <string_view>
 
 namespace Template::Scripts::Extensions {
 

@@ -1,11 +1,11 @@
 #include "framework/utils/string_utils.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include <fmt/format.h>
 
 namespace Template::Scripts::Extensions {
 namespace {

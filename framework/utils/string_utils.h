@@ -18,11 +18,11 @@ class StringUtils {
   static std::string ToKMB(float n);
 
   // Hours and minutes of the duration (parts, not totals: whole days drop out).
-  static std::string ToDateFromSecondsOneLine(float s);              // "01:02"
-  static std::string ToDateHourMinutes_Format1(float s);             // "01H:02m"
-  static std::string ToDateMinutes_Format1(float s);                 // "1.5 minutes"
-  static std::string ToDateFromSecondsOneLineWithSeconds(float s);   // "01:02:05"
-  static std::string ToDateFromSecondsTwoLines(float s);             // "01 Hours \n 02 Minutes"
+  static std::string ToDateFromSecondsOneLine(float s);             // "01:02"
+  static std::string ToDateHourMinutes_Format1(float s);            // "01H:02m"
+  static std::string ToDateMinutes_Format1(float s);                // "1.5 minutes"
+  static std::string ToDateFromSecondsOneLineWithSeconds(float s);  // "01:02:05"
+  static std::string ToDateFromSecondsTwoLines(float s);            // "01 Hours \n 02 Minutes"
 };
 
 }  // namespace Template::Scripts::Extensions

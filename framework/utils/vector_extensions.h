@@ -5,12 +5,11 @@
 // +Z forward. Screen positions are glm::vec2 in pixels.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <span>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <numbers>
+#include <span>
 
 namespace Template::Scripts::Extensions {
 

@@ -37,7 +37,10 @@ DataSource AllKinds() {
   d.Doubles = {3.141592653589793};
   d.CountString = 3;
   d.StringIds = {7, 10, 11};
-  d.Strings = {"a", "\xC3\x9Cn\xC3\xAF" "code \xE2\x9C\x93", std::string(200, 'x')};
+  d.Strings = {"a",
+               "\xC3\x9Cn\xC3\xAF"
+               "code \xE2\x9C\x93",
+               std::string(200, 'x')};
   d.CountVector3 = 3;
   d.Vector3Ids = {12, 13, 14};
   d.Vector3s = {{1, 2, 3}, {-1, 0.5f, 100}, {0, 0, 0}};
@@ -113,8 +116,12 @@ struct PrefixCase {
 
 TEST(SavableFormat, StringLengthInSevenBitGroups) {
   const PrefixCase cases[] = {
-      {0, {0x00}},         {1, {0x01}},         {127, {0x7F}},
-      {128, {0x80, 0x01}}, {300, {0xAC, 0x02}}, {16383, {0xFF, 0x7F}},
+      {0, {0x00}},
+      {1, {0x01}},
+      {127, {0x7F}},
+      {128, {0x80, 0x01}},
+      {300, {0xAC, 0x02}},
+      {16383, {0xFF, 0x7F}},
       {16384, {0x80, 0x80, 0x01}},
   };
   for (const auto& c : cases) {

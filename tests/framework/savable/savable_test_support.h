@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the savable store's tests: a scratch folder and an
 // in-memory file interface that records every write.
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -13,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "framework/savable/file_interface.h"
 
@@ -50,7 +50,8 @@ inline std::vector<uint8_t> ReadAll(const fs::path& p) {
 
 inline void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> Fixture(const std::string& name) {

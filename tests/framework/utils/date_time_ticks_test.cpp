@@ -12,16 +12,16 @@ using namespace std::chrono;
 namespace {
 
 DateTimeTicks::TimePoint Utc(int y, unsigned m, unsigned d, int h = 0, int min = 0) {
-  return DateTimeTicks::TimePoint(
-      sys_days(year(y) / month(m) / day(d)) + hours(h) + minutes(min));
+  return DateTimeTicks::TimePoint(sys_days(year(y) / month(m) / day(d)) + hours(h) + minutes(min));
 }
 
 TEST(DateTimeTicks, KnownInstants) {
   EXPECT_EQ(DateTimeTicks::ToTicks(Utc(1970, 1, 1), 0s), 621355968000000000);
   // 2024-03-01 12:30 UTC, read in a zone two hours ahead, is 14:30 local.
   const int64_t expected =
-      621355968000000000 + (sys_days(2024y / 3 / 1).time_since_epoch().count() * 86400LL +
-                            14 * 3600 + 30 * 60) * 10'000'000LL;
+      621355968000000000 +
+      (sys_days(2024y / 3 / 1).time_since_epoch().count() * 86400LL + 14 * 3600 + 30 * 60) *
+          10'000'000LL;
   EXPECT_EQ(DateTimeTicks::ToTicks(Utc(2024, 3, 1, 12, 30), 2h), expected);
   EXPECT_EQ(DateTimeTicks::FromTicks(expected, 2h), Utc(2024, 3, 1, 12, 30));
   // One tick is 100 ns, below the second.

@@ -25,12 +25,9 @@ TEST(ListExtensionsMove, ByIndexLandsBeforeTheTarget) {
   const MoveCase cases[] = {
       {0, 2, "bacde", true},  // removed first, so it lands at newIndex - 1
       {0, 5, "bcdea", true},  // to the end
-      {3, 1, "adbce", true},
-      {4, 0, "eabcd", true},
-      {2, 2, "abcde", true},
-      {2, 3, "abcde", true},
-      {5, 0, "abcde", false},  // no such element
-      {0, 6, "abcde", false},  // past the end
+      {3, 1, "adbce", true},  {4, 0, "eabcd", true},  {2, 2, "abcde", true},
+      {2, 3, "abcde", true},  {5, 0, "abcde", false},  // no such element
+      {0, 6, "abcde", false},                          // past the end
   };
   for (const auto& c : cases) {
     std::vector<char> list{'a', 'b', 'c', 'd', 'e'};
@@ -120,10 +117,10 @@ TEST(ListExtensionsSort, StableByKey) {
     std::string name;
     glm::vec3 pos;
   };
-  std::vector<Named> objects{{"far", {10, 0, 0}}, {"tieA", {0, 0, 2}}, {"near", {1, 0, 0}},
-                             {"tieB", {0, 2, 0}}};
-  auto sorted = ListExtensions::SortByDistance(objects, glm::vec3(0),
-                                               [](const Named& n) { return n.pos; });
+  std::vector<Named> objects{
+      {"far", {10, 0, 0}}, {"tieA", {0, 0, 2}}, {"near", {1, 0, 0}}, {"tieB", {0, 2, 0}}};
+  auto sorted =
+      ListExtensions::SortByDistance(objects, glm::vec3(0), [](const Named& n) { return n.pos; });
   std::vector<std::string> names;
   for (const auto& n : sorted) names.push_back(n.name);
   EXPECT_EQ(names, (std::vector<std::string>{"near", "tieA", "tieB", "far"}));

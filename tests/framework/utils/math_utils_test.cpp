@@ -20,17 +20,12 @@ struct AngleCase {
 
 TEST(MathUtilsAngles, WrapFunctionsTable) {
   const AngleCase cases[] = {
-      {190, -170, 190, -170},
-      {-190, -190, 170, 170},  // WrapAngle folds only the upper side
-      {180, 180, 180, 180},
-      {-180, -180, 180, -180},
-      {360, 0, 360, 0},
-      {540, 180, 540, 180},
-      {725, 5, 725, 5},
-      {-90, -90, 270, -90},
+      {190, -170, 190, -170}, {-190, -190, 170, 170},  // WrapAngle folds only the upper side
+      {180, 180, 180, 180},   {-180, -180, 180, -180},
+      {360, 0, 360, 0},       {540, 180, 540, 180},
+      {725, 5, 725, 5},       {-90, -90, 270, -90},
       {-360, 0, 360, 0},  // the remainder of 360 is 0, so unwrapping gives 360
-      {-450, -90, 270, -90},
-      {0, 0, 0, 0},
+      {-450, -90, 270, -90},  {0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -41,8 +36,8 @@ TEST(MathUtilsAngles, WrapFunctionsTable) {
 }
 
 TEST(MathUtilsAngles, FractionsIntoUnitRange) {
-  const std::pair<float, float> wrap1[] = {{1.25f, 0.25f}, {-0.25f, 0.75f}, {2.0f, 0.0f},
-                                           {-3.5f, 0.5f}};
+  const std::pair<float, float> wrap1[] = {
+      {1.25f, 0.25f}, {-0.25f, 0.75f}, {2.0f, 0.0f}, {-3.5f, 0.5f}};
   for (auto [x, r] : wrap1) EXPECT_FLOAT_EQ(FloatExtensionMethods::Wrap1(x), r) << x;
   const std::pair<float, float> fraction[] = {{-1.25f, 0.75f}, {3.5f, 0.5f}, {4.0f, 0.0f}};
   for (auto [x, r] : fraction) EXPECT_FLOAT_EQ(FloatExtensionMethods::GetFraction(x), r) << x;
@@ -50,9 +45,9 @@ TEST(MathUtilsAngles, FractionsIntoUnitRange) {
 
 TEST(FloatExtensionMethods, RoundToIntHalvesToEven) {
   const std::pair<float, int> cases[] = {
-      {2.5f, 2},   {3.5f, 4},   {-2.5f, -2}, {-3.5f, -4},      {0.5f, 0},
-      {1.5f, 2},   {2.4f, 2},   {2.6f, 3},   {-0.4f, 0},       {-1.6f, -2},
-      {1e10f, INT_MAX},         {-1e10f, INT_MIN},             {std::nanf(""), 0},
+      {2.5f, 2},        {3.5f, 4},         {-2.5f, -2},        {-3.5f, -4}, {0.5f, 0},
+      {1.5f, 2},        {2.4f, 2},         {2.6f, 3},          {-0.4f, 0},  {-1.6f, -2},
+      {1e10f, INT_MAX}, {-1e10f, INT_MIN}, {std::nanf(""), 0},
   };
   for (auto [f, expected] : cases) EXPECT_EQ(FloatExtensionMethods::RoundToInt(f), expected) << f;
 }

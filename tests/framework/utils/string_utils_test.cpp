@@ -114,8 +114,8 @@ TEST(StringUtilsTime, PartsOfTheDuration) {
 
 TEST(StringUtilsTime, TotalMinutes) {
   const std::pair<float, const char*> cases[] = {
-      {30.0f, "1 minute"},   {0.0f, "0 minutes"},   {90.0f, "1.5 minutes"},
-      {60.0f, "1 minutes"},  {7200.0f, "120 minutes"}, {100.0f, "1.6666666666666667 minutes"},
+      {30.0f, "1 minute"},      {0.0f, "0 minutes"},      {90.0f, "1.5 minutes"},
+      {60.0f, "1 minutes"},     {7200.0f, "120 minutes"}, {100.0f, "1.6666666666666667 minutes"},
       {-30.0f, "-0.5 minutes"},
   };
   for (const auto& [s, expected] : cases) {
