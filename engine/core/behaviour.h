@@ -44,6 +44,7 @@ class Behaviour : public Component {
   uint64_t sequence_ = 0;  // creation order
   int listOrder_ = 0;
   size_t listIndex_ = 0;
+  size_t startIndex_ = 0;
 };
 
 }  // namespace engine

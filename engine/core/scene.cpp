@@ -96,12 +96,14 @@ void Scene::UnregisterBehaviour(Behaviour* b) {
     if (b->listIndex_ < bk.list.size() && bk.list[b->listIndex_] == b) bk.list[b->listIndex_] = nullptr;
     needsCompact_ = true;
   }
-  for (auto& q : startQueue_)
-    if (q == b) q = nullptr;
+  if (b->startQueued_ && b->startIndex_ < startQueue_.size() && startQueue_[b->startIndex_] == b)
+    startQueue_[b->startIndex_] = nullptr;
+  b->startQueued_ = false;
 }
 
 void Scene::QueueStart(Behaviour* b) {
   b->startQueued_ = true;
+  b->startIndex_ = startQueue_.size();
   startQueue_.push_back(b);
 }
 

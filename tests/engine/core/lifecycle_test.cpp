@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/event.h"
 #include "engine/core/runtime.h"
 
 using namespace engine;
@@ -236,4 +237,29 @@ TEST_F(Lifecycle, ApplicationPauseReachesActiveBehaviours) {
   rt.SetApplicationPaused(false);
   EXPECT_EQ(a->seen, (std::vector<bool>{true, false}));
   EXPECT_TRUE(b->seen.empty());
+}
+
+TEST_F(Lifecycle, ObjectCreatedInsideAnotherAwakeWakesInsideThatCall) {
+  auto* g = GameObject::Create("outer");
+  g->SetActive(false);
+  auto* outer = AddProbe(g, "outer");
+  outer->onAwake = [](Probe*) {
+    auto* inner = GameObject::Create("inner")->AddComponent<Probe>();
+    g_calls.push_back("created " + inner->label);
+  };
+  g->SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"outer.Awake", "p.Awake", "p.OnEnable",
+                                               "created p", "outer.OnEnable"}));
+}
+
+TEST(EventTest, ResetExtendInvokeInOrder) {
+  engine::Event<int> e;
+  std::vector<int> seen;
+  e += [&](int v) { seen.push_back(v); };
+  e += [&](int v) { seen.push_back(v * 10); };
+  e.Invoke(2);
+  EXPECT_EQ(seen, (std::vector<int>{2, 20}));
+  e.Reset();
+  e.Invoke(3);
+  EXPECT_EQ(seen.size(), 2u);
 }
