@@ -131,10 +131,15 @@ void Crowd::ApplyParams(Slot& s) {
   p.height = a.height;
   p.maxAcceleration = a.acceleration;
   p.maxSpeed = halted ? 0.0f : a.speed;
-  p.collisionQueryRange = a.radius * 12.0f;
+  // 8 radii rather than the usual 12: the avoidance sampling is most of a
+  // crowd step and grows with every neighbour and wall seen, and agents in
+  // our streets only need to see the next few metres.
+  p.collisionQueryRange = a.radius * 8.0f;
   p.pathOptimizationRange = a.radius * 30.0f;
   p.separationWeight = a.separationWeight;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // No per-frame visibility shortcut (a raycast per agent per frame): the
+  // periodic topology pass straightens paths that pushing has bent.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
   if (!halted && a.avoidanceQuality > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   if (!halted && a.separationWeight > 0) p.updateFlags |= DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, a.avoidanceQuality - 1));

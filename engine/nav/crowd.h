@@ -37,8 +37,8 @@ struct CrowdAgentParams {
   float angularSpeed = 120.0f;    ///< [deg/s] [>=0] kept for whoever turns the transform
   float stoppingDistance = 0.0f;  ///< [m] [>=0] brakes once this close to the destination
   uint32_t areaMask = kNavAllAreas;
-  float separationWeight = 0.5f;  ///< [>=0] push from neighbours within 12 radii, 0 = none
-  int avoidanceQuality = 2;       ///< [0, 4] 0 = no avoidance, 4 = best and slowest
+  float separationWeight = 0.5f;  ///< [>=0] push from neighbours within 8 radii, 0 = none
+  int avoidanceQuality = 1;       ///< [0, 4] 0 = no avoidance, 1 = cheapest, 4 = best
 };
 
 class Crowd {

@@ -37,7 +37,7 @@ class NavMeshAgent : public Component {
   float radius = 0.5f;            ///< [m] [>0]
   float height = 2.0f;            ///< [m] [>0]
   int areaMask = -1;              ///< bit i lets it walk area i; -1 is every area
-  int avoidanceQuality = 2;       ///< [0, 4] 0 = walks through other agents
+  int avoidanceQuality = 1;       ///< [0, 4] 0 = walks through other agents, 4 = best
   float separationWeight = 0.5f;  ///< [>=0]
   float baseOffset = 0.0f;        ///< [m] transform height above the mesh
   bool updatePosition = true;     ///< the transform follows the agent
