@@ -1,11 +1,11 @@
 // Navigation figures: the crowd step, the bake of a district and its load
 // from the cache.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/nav/crowd.h"
 #include "engine/nav/nav_mesh.h"
@@ -37,7 +37,8 @@ engine::NavGeometry District() {
     for (int j = 0; j < 15; ++j) {
       Vec3 half(rng.Range(1, 3), rng.Range(1.5f, 5), rng.Range(1, 3));
       Vec3 c(-57 + i * 6.0f, half.y, -56 + j * 8.0f);
-      g.AddBox({.centre = c, .halfExtents = half,
+      g.AddBox({.centre = c,
+                .halfExtents = half,
                 .rotation = engine::math::Euler(0, rng.Range(0, 30), 0)});
     }
   }
@@ -64,8 +65,8 @@ BENCHMARK(BM_NavBakeDistrict)->Unit(benchmark::kMillisecond);
 void BM_NavLoadDistrictFromCache(benchmark::State& state) {
   const auto g = District();
   const auto s = ShippedSettings();
-  auto dir = std::filesystem::temp_directory_path() /
-             ("turf-nav-bench-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("turf-nav-bench-" + std::to_string(::getpid()));
   {
     engine::NavMesh mesh;
     mesh.LoadOrBake(g, s, dir.string(), "district");

@@ -95,9 +95,7 @@ Crowd::Slot* Crowd::Find(CrowdAgentId id) {
   return (s.used && s.generation == id.generation) ? &s : nullptr;
 }
 
-const Crowd::Slot* Crowd::Find(CrowdAgentId id) const {
-  return const_cast<Crowd*>(this)->Find(id);
-}
+const Crowd::Slot* Crowd::Find(CrowdAgentId id) const { return const_cast<Crowd*>(this)->Find(id); }
 
 bool Crowd::IsValid(CrowdAgentId id) const { return Find(id) != nullptr; }
 
@@ -389,7 +387,8 @@ float Crowd::PathRemaining(const Slot& s) const {
       n == 0)
     return glm::distance(pos, end);
   float len = glm::distance(pos, ToVec(verts));
-  for (int i = 1; i < n; ++i) len += glm::distance(ToVec(verts + (i - 1) * 3), ToVec(verts + i * 3));
+  for (int i = 1; i < n; ++i)
+    len += glm::distance(ToVec(verts + (i - 1) * 3), ToVec(verts + i * 3));
   // A path longer than the buffer: the rest is at least the straight line.
   if (n == kMaxStraight) len += glm::distance(ToVec(verts + (n - 1) * 3), end);
   return len;

@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Finite(const Quat& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
@@ -81,8 +83,7 @@ bool ValidateNavGeometry(const NavGeometry& g, std::string* error) {
   for (size_t i = 0; i < g.boxes.size(); ++i) {
     const auto& b = g.boxes[i];
     if (!Finite(b.centre)) return *error = fmt::format("boxes[{}].centre: not finite", i), false;
-    if (!Finite(b.halfExtents) || b.halfExtents.x < 0 || b.halfExtents.y < 0 ||
-        b.halfExtents.z < 0)
+    if (!Finite(b.halfExtents) || b.halfExtents.x < 0 || b.halfExtents.y < 0 || b.halfExtents.z < 0)
       return *error = fmt::format("boxes[{}].halfExtents: must be finite and >= 0", i), false;
     if (!UsableRotation(b.rotation))
       return *error = fmt::format("boxes[{}].rotation: not a rotation", i), false;

@@ -21,19 +21,19 @@
 namespace engine {
 
 struct NavTriangle {
-  Vec3 a, b, c;       ///< [m] world positions, clockwise seen from the walkable side
-  uint8_t area = 0;   ///< area id, or kNavAreaNotWalkable for a solid that only blocks
+  Vec3 a, b, c;      ///< [m] world positions, clockwise seen from the walkable side
+  uint8_t area = 0;  ///< area id, or kNavAreaNotWalkable for a solid that only blocks
 };
 
 struct NavGroundQuad {
-  Vec3 centre{0, 0, 0};           ///< [m] world centre
-  Vec2 size{1, 1};                ///< [m] [>=0] extent along the local X and Z axes
-  Quat rotation{1, 0, 0, 0};      ///< the quad's local +Y is its walkable side
+  Vec3 centre{0, 0, 0};       ///< [m] world centre
+  Vec2 size{1, 1};            ///< [m] [>=0] extent along the local X and Z axes
+  Quat rotation{1, 0, 0, 0};  ///< the quad's local +Y is its walkable side
   uint8_t area = 0;
 };
 
 struct NavBox {
-  Vec3 centre{0, 0, 0};           ///< [m] world centre
+  Vec3 centre{0, 0, 0};                ///< [m] world centre
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};  ///< [m] [>=0]
   Quat rotation{1, 0, 0, 0};
   // Buildings are solid by default; a box given an area carries a walkable
@@ -60,9 +60,9 @@ struct NavGeometry {
 // Flattened triangle soup in Recast's wind order, one area per triangle, as
 // the bake consumes it (kept here so tests can check the winding rules).
 struct NavTriangleSoup {
-  std::vector<float> verts;     // x, y, z per vertex
-  std::vector<int> indices;     // three per triangle
-  std::vector<uint8_t> areas;   // one per triangle
+  std::vector<float> verts;    // x, y, z per vertex
+  std::vector<int> indices;    // three per triangle
+  std::vector<uint8_t> areas;  // one per triangle
   Vec3 boundsMin{0, 0, 0};
   Vec3 boundsMax{0, 0, 0};
 };

@@ -25,12 +25,18 @@ namespace engine {
 
 std::string_view NavStatusName(NavStatus s) {
   switch (s) {
-    case NavStatus::Ok: return "ok";
-    case NavStatus::InvalidSettings: return "invalid settings";
-    case NavStatus::InvalidGeometry: return "invalid geometry";
-    case NavStatus::NoWalkableGround: return "no walkable ground";
-    case NavStatus::TooLarge: return "too large";
-    case NavStatus::BuildFailed: return "build failed";
+    case NavStatus::Ok:
+      return "ok";
+    case NavStatus::InvalidSettings:
+      return "invalid settings";
+    case NavStatus::InvalidGeometry:
+      return "invalid geometry";
+    case NavStatus::NoWalkableGround:
+      return "no walkable ground";
+    case NavStatus::TooLarge:
+      return "too large";
+    case NavStatus::BuildFailed:
+      return "build failed";
   }
   return "unknown";
 }
@@ -247,14 +253,14 @@ NavStatus NavMesh::Bake(const NavGeometry& geometry, const NavSettings& settings
 
   BakeContext ctx;
   auto recastFail = [&](std::string_view step) {
-    return fail(NavStatus::BuildFailed,
-                ctx.firstError.empty() ? std::string(step)
-                                       : fmt::format("{} ({})", step, ctx.firstError));
+    return fail(NavStatus::BuildFailed, ctx.firstError.empty()
+                                            ? std::string(step)
+                                            : fmt::format("{} ({})", step, ctx.firstError));
   };
 
   RcPtr<rcHeightfield> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                     cfg.cs, cfg.ch))
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return recastFail("could not create the height field");
   const int nv = static_cast<int>(soup.verts.size() / 3);
   if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.indices.data(), areas.data(), nt,
@@ -266,8 +272,7 @@ NavStatus NavMesh::Bake(const NavGeometry& geometry, const NavSettings& settings
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
   RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf ||
-      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return recastFail("could not build the compact height field");
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
@@ -401,8 +406,8 @@ std::string NavMesh::ContentKey(const NavGeometry& g, const NavSettings& s) {
   h.F(b.detailSampleDistance), h.F(b.detailSampleMaxError);
   // Area costs and crowd limits are applied at query time and stay out of the key.
   h.U32(static_cast<uint32_t>(g.quads.size()));
-  for (const auto& q : g.quads) h.V(q.centre), h.F(q.size.x), h.F(q.size.y), h.Q(q.rotation),
-                                  h.U32(q.area);
+  for (const auto& q : g.quads)
+    h.V(q.centre), h.F(q.size.x), h.F(q.size.y), h.Q(q.rotation), h.U32(q.area);
   h.U32(static_cast<uint32_t>(g.triangles.size()));
   for (const auto& t : g.triangles) h.V(t.a), h.V(t.b), h.V(t.c), h.U32(t.area);
   h.U32(static_cast<uint32_t>(g.boxes.size()));
@@ -479,8 +484,7 @@ NavLoadReport NavMesh::LoadOrBake(const NavGeometry& geometry, const NavSettings
   report.key = ContentKey(geometry, settings);
   auto done = [&] {
     report.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return report;
   };
 
@@ -496,8 +500,8 @@ NavLoadReport NavMesh::LoadOrBake(const NavGeometry& geometry, const NavSettings
         report.fromCache = true;
         return done();
       }
-      LogWarning(fmt::format("NAV: cache file {} for {} is unusable ({}); baking again", path,
-                             name, reason));
+      LogWarning(fmt::format("NAV: cache file {} for {} is unusable ({}); baking again", path, name,
+                             reason));
     }
   }
 
@@ -544,16 +548,15 @@ bool NavMesh::FindNearest(const Vec3& point, const Vec3& halfExtents, uint32_t a
   Vec3 ext = halfExtents;
   for (int i = 0; i < 3; ++i) {
     if (point[i] + ext[i] < lo[i] || point[i] - ext[i] > hi[i]) return false;
-    ext[i] = std::min(ext[i], std::max(std::abs(point[i] - lo[i]), std::abs(point[i] - hi[i])) +
-                                  1.0f);
+    ext[i] =
+        std::min(ext[i], std::max(std::abs(point[i] - lo[i]), std::abs(point[i] - hi[i])) + 1.0f);
   }
 
   dtQueryFilter filter;
   FillFilter(areaMask, &filter);
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(query_->findNearestPoly(&point.x, &ext.x, &filter, &ref, nearest)) ||
-      ref == 0)
+  if (dtStatusFailed(query_->findNearestPoly(&point.x, &ext.x, &filter, &ref, nearest)) || ref == 0)
     return false;
   unsigned char area = 0;
   m->getPolyArea(ref, &area);
@@ -600,9 +603,9 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, uint32_t areaMask,
   FillFilter(areaMask, &filter);
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
-  dtStatus st = query_->findPath(static_cast<dtPolyRef>(start.polyRef),
-                                 static_cast<dtPolyRef>(end.polyRef), &start.position.x,
-                                 &end.position.x, &filter, polys, &npolys, kMaxPathPolys);
+  dtStatus st =
+      query_->findPath(static_cast<dtPolyRef>(start.polyRef), static_cast<dtPolyRef>(end.polyRef),
+                       &start.position.x, &end.position.x, &filter, polys, &npolys, kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return false;
   Vec3 goal = end.position;
   bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != end.polyRef;

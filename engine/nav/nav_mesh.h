@@ -39,7 +39,7 @@ struct NavMeshHit {
   float distance = 0;      ///< [m] from the query point
   uint64_t polyRef = 0;    ///< 0 means nothing was found
   uint8_t area = 0;
-  uint32_t mask = 0;       ///< 1 << area
+  uint32_t mask = 0;  ///< 1 << area
   bool hit = false;
 };
 
@@ -53,7 +53,7 @@ struct NavPath {
 
 struct NavLoadReport {
   NavStatus status = NavStatus::Ok;
-  bool fromCache = false;   // loaded from <cache dir>/<key>.navmesh
+  bool fromCache = false;  // loaded from <cache dir>/<key>.navmesh
   bool cacheWritten = false;
   std::string key;
   double milliseconds = 0;  // time spent loading or baking
@@ -109,7 +109,8 @@ class NavMesh {
   dtNavMeshQuery* Query() const { return query_; }
 
  private:
-  bool Adopt(unsigned char* data, int size, std::string* error);  // takes ownership of dtAlloc'd data
+  bool Adopt(unsigned char* data, int size,
+             std::string* error);  // takes ownership of dtAlloc'd data
   bool ReadCache(const std::string& path, const std::string& key, std::string* reason);
   bool WriteCache(const std::string& path, const std::string& key) const;
 

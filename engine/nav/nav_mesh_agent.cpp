@@ -87,9 +87,10 @@ void NavMeshAgent::Place() {
   id_ = c->Add(at, BuildParams());
   if (!id_) {
     if (!warnedOffMesh_)
-      LogWarning(fmt::format("NAV: {}: no navigation mesh near ({}, {}, {}); the agent stays off "
-                             "the mesh",
-                             name(), at.x, at.y, at.z));
+      LogWarning(
+          fmt::format("NAV: {}: no navigation mesh near ({}, {}, {}); the agent stays off "
+                      "the mesh",
+                      name(), at.x, at.y, at.z));
     warnedOffMesh_ = true;
     return;
   }
@@ -110,9 +111,10 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
   Crowd* c = CrowdOrNull();
   if (!c || !id_) {
     if (!warnedOffMesh_)
-      LogWarning(fmt::format("NAV: {}: SetDestination on an agent that is not on the navigation "
-                             "mesh",
-                             name()));
+      LogWarning(
+          fmt::format("NAV: {}: SetDestination on an agent that is not on the navigation "
+                      "mesh",
+                      name()));
     warnedOffMesh_ = true;
     return false;
   }

@@ -197,8 +197,7 @@ bool ParseNavSettings(std::string_view text, std::string_view source, NavSetting
     if (const json* b = Section(root, "bake", &error)) {
       FieldReader r(*b, "bake", &error);
       r.OnlyKeys({"cellSize", "cellHeight", "minRegionSize", "mergeRegionSize", "maxEdgeLength",
-                  "maxEdgeError", "vertsPerPoly", "detailSampleDistance",
-                  "detailSampleMaxError"});
+                  "maxEdgeError", "vertsPerPoly", "detailSampleDistance", "detailSampleMaxError"});
       r.Float("cellSize", &s.bake.cellSize, 0.01f, 10.0f, false);
       r.Float("cellHeight", &s.bake.cellHeight, 0.01f, 10.0f, false);
       r.Int("minRegionSize", &s.bake.minRegionSize, 0, 1000);

@@ -31,23 +31,23 @@ struct NavAgentSettings {
 };
 
 struct NavBakeSettings {
-  float cellSize = 0.2f;               ///< [m] [>0] horizontal voxel size
-  float cellHeight = 0.1f;             ///< [m] [>0] vertical voxel size
-  int minRegionSize = 8;               ///< [cells] [>=0] side of the smallest island kept
-  int mergeRegionSize = 20;            ///< [cells] [>=0] regions smaller than this side merge
-  float maxEdgeLength = 12.0f;         ///< [m] [>=0] longest border edge, 0 = unlimited
-  float maxEdgeError = 1.3f;           ///< [cells] [>=0] border simplification tolerance
-  int vertsPerPoly = 6;                ///< [3, 6] vertices per mesh polygon
-  float detailSampleDistance = 6.0f;   ///< [cells] [0 or >=0.9] detail sampling, 0 = none
-  float detailSampleMaxError = 1.0f;   ///< [cells] [>=0] detail height tolerance
+  float cellSize = 0.2f;              ///< [m] [>0] horizontal voxel size
+  float cellHeight = 0.1f;            ///< [m] [>0] vertical voxel size
+  int minRegionSize = 8;              ///< [cells] [>=0] side of the smallest island kept
+  int mergeRegionSize = 20;           ///< [cells] [>=0] regions smaller than this side merge
+  float maxEdgeLength = 12.0f;        ///< [m] [>=0] longest border edge, 0 = unlimited
+  float maxEdgeError = 1.3f;          ///< [cells] [>=0] border simplification tolerance
+  int vertsPerPoly = 6;               ///< [3, 6] vertices per mesh polygon
+  float detailSampleDistance = 6.0f;  ///< [cells] [0 or >=0.9] detail sampling, 0 = none
+  float detailSampleMaxError = 1.0f;  ///< [cells] [>=0] detail height tolerance
 };
 
 struct NavCrowdSettings {
-  int maxAgents = 1024;                  ///< [>0] agents a crowd holds at once
-  float maxAgentRadius = 1.5f;           ///< [m] [>0] largest agent radius
-  float placeSearchDistance = 2.0f;      ///< [m] [>0] how far off the mesh an agent may be placed
-  float targetSearchDistance = 8.0f;     ///< [m] [>0] how far off the mesh a destination snaps
-  float searchHeight = 4.0f;             ///< [m] [>0] vertical reach of both searches
+  int maxAgents = 1024;               ///< [>0] agents a crowd holds at once
+  float maxAgentRadius = 1.5f;        ///< [m] [>0] largest agent radius
+  float placeSearchDistance = 2.0f;   ///< [m] [>0] how far off the mesh an agent may be placed
+  float targetSearchDistance = 8.0f;  ///< [m] [>0] how far off the mesh a destination snaps
+  float searchHeight = 4.0f;          ///< [m] [>0] vertical reach of both searches
 };
 
 struct NavSettings {

@@ -141,7 +141,7 @@ TEST_F(CrowdOnWallLevel, IdsStayStableThroughWarpsAndDieWithRemove) {
   ASSERT_TRUE(crowd.Warp(b, {8, 0, -8}));
   EXPECT_LT(Flat(crowd.Position(b) - Vec3(8, 0, -8)), 0.05f);
   EXPECT_LT(Flat(crowd.Position(a) - Vec3(-5, 0, 5)), 0.05f);
-  EXPECT_TRUE(crowd.HasDestination(b));  // the warp keeps where it was going
+  EXPECT_TRUE(crowd.HasDestination(b));        // the warp keeps where it was going
   EXPECT_FALSE(crowd.Warp(b, {500, 0, 500}));  // no mesh there: stays put
   EXPECT_LT(Flat(crowd.Position(b) - Vec3(8, 0, -8)), 0.05f);
 

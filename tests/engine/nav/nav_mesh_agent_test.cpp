@@ -102,8 +102,8 @@ TEST_F(NavAgentScene, OutsideMoveOfTheTransformIsFollowed) {
   a->transform()->SetPosition({10, 0, -10});
   rt.Step();
   EXPECT_LT(Flat(a->transform()->position() - Vec3(10, 0, -10)), 0.2f);
-  int frames = rt.StepUntil([&] { return Flat(a->transform()->position() - Vec3(15, 0, 5)) < 0.2f; },
-                            60 * 20);
+  int frames = rt.StepUntil(
+      [&] { return Flat(a->transform()->position() - Vec3(15, 0, 5)) < 0.2f; }, 60 * 20);
   EXPECT_GT(frames, 0);
 }
 

@@ -150,12 +150,13 @@ TEST(NavMesh, RotatedBoxStillBlocksAndTiltedGroundTooSteepIsDropped) {
   NavGeometry g;
   g.AddGroundQuad({.centre = {0, 0, 0}, .size = {20, 20}});
   // A box turned 45° about y and one lying on its side (90° about x).
-  g.AddBox({.centre = {-5, 1, 0}, .halfExtents = {1, 1, 1},
-            .rotation = engine::math::Euler(0, 45, 0)});
-  g.AddBox({.centre = {5, 1, 0}, .halfExtents = {1, 1, 1},
-            .rotation = engine::math::Euler(90, 0, 0)});
+  g.AddBox(
+      {.centre = {-5, 1, 0}, .halfExtents = {1, 1, 1}, .rotation = engine::math::Euler(0, 45, 0)});
+  g.AddBox(
+      {.centre = {5, 1, 0}, .halfExtents = {1, 1, 1}, .rotation = engine::math::Euler(90, 0, 0)});
   // A ramp at 60°, steeper than the 45° limit.
-  g.AddGroundQuad({.centre = {0, 5, 30}, .size = {10, 10}, .rotation = engine::math::Euler(60, 0, 0)});
+  g.AddGroundQuad(
+      {.centre = {0, 5, 30}, .size = {10, 10}, .rotation = engine::math::Euler(60, 0, 0)});
   NavMesh mesh;
   ASSERT_EQ(mesh.Bake(g, settings, "rotated"), NavStatus::Ok);
   NavMeshHit hit;
@@ -288,7 +289,8 @@ TEST_F(NavMeshCache, DamagedFileIsRebakedWithAWarningAndReplaced) {
   std::vector<Damage> damages = {
       {"empty", [&](const fs::path& p) { rewrite(p, [](std::string& b) { b.clear(); }); },
        "shorter than its header"},
-      {"garbage", [&](const fs::path& p) { rewrite(p, [](std::string& b) { b.assign(200, 'x'); }); },
+      {"garbage",
+       [&](const fs::path& p) { rewrite(p, [](std::string& b) { b.assign(200, 'x'); }); },
        "not a mesh cache"},
       {"truncated",
        [&](const fs::path& p) { rewrite(p, [](std::string& b) { b.resize(b.size() / 2); }); },
@@ -296,7 +298,8 @@ TEST_F(NavMeshCache, DamagedFileIsRebakedWithAWarningAndReplaced) {
       {"flipped byte",
        [&](const fs::path& p) { rewrite(p, [](std::string& b) { b[b.size() - 7] ^= 0x5a; }); },
        "its contents are damaged"},
-      {"other content", [&](const fs::path& p) {
+      {"other content",
+       [&](const fs::path& p) {
          rewrite(p, [](std::string& b) { b[8] ^= 0x01; });  // the key in the header
        },
        "made for other content"},

@@ -14,7 +14,8 @@ using engine::NavSettings;
 
 TEST(NavSettings, ShippedFileLoadsWithRoadAsItsOwnArea) {
   NavSettings s;
-  ASSERT_TRUE(engine::LoadNavSettings(std::string(TURF_SOURCE_DIR) + "/assets/navigation.json", &s));
+  ASSERT_TRUE(
+      engine::LoadNavSettings(std::string(TURF_SOURCE_DIR) + "/assets/navigation.json", &s));
   uint8_t walkable = 99, road = 99;
   ASSERT_TRUE(s.AreaId("Walkable", &walkable));
   ASSERT_TRUE(s.AreaId("Road", &road));
