@@ -2,6 +2,9 @@
 //
 //   soundgen [output-dir]      (default: assets/sounds)
 //
+// Built by hand from the repository root:
+//   g++ -O2 -std=c++20 -I. tools/soundgen/soundgen.cpp engine/audio/wav_file.cpp -o soundgen
+//
 // The sounds are made from sines, a few harmonics and filtered noise, with a
 // fixed noise seed, so running it again gives the same bytes. Everything is kept
 // soft: few high harmonics, low-passed noise, quick fades at both ends so no
