@@ -21,6 +21,11 @@ std::string Errno(const char* what, const std::string& path) {
 
 WriteResult DotNetReadFileInterface::WriteBytes(const std::string& filePath,
                                                 std::span<const uint8_t> bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    if (unreadable_.count(filePath))
+      return {false, "refusing to replace " + filePath + ", which could not be read"};
+  }
   const std::string temp = TempPathFor(filePath);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return {false, Errno("cannot create", temp)};
@@ -61,7 +66,11 @@ std::vector<uint8_t> DotNetReadFileInterface::ReadBytes(const std::string& fileP
   std::vector<uint8_t> bytes;
   int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) engine::LogError("SAVABLE: " + Errno("cannot open", filePath));
+    if (errno != ENOENT) {
+      engine::LogError("SAVABLE: " + Errno("cannot open", filePath));
+      std::lock_guard lock(mutex_);
+      unreadable_.insert(filePath);
+    }
     return bytes;
   }
   struct stat st {};
@@ -73,6 +82,8 @@ std::vector<uint8_t> DotNetReadFileInterface::ReadBytes(const std::string& fileP
       if (errno == EINTR) continue;
       engine::LogError("SAVABLE: " + Errno("cannot read", filePath));
       bytes.clear();
+      std::lock_guard lock(mutex_);
+      unreadable_.insert(filePath);
       break;
     }
     if (n == 0) break;

@@ -2,6 +2,8 @@
 // Where the savable store's bytes live. The store talks only to this
 // interface so that it can be given other storage (tests, a cloud slot).
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,10 +32,15 @@ class DotNetReadFileInterface : public IFileInterface {
  public:
   WriteResult WriteBytes(const std::string& filePath, std::span<const uint8_t> bytes) override;
   // A file that exists but cannot be read logs one error line and reads as
-  // empty.
+  // empty. Its content is still the player's: later writes to that path are
+  // refused, so an empty store never replaces data it failed to read.
   std::vector<uint8_t> ReadBytes(const std::string& filePath) override;
 
   static std::string TempPathFor(const std::string& filePath) { return filePath + ".tmp"; }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> unreadable_;
 };
 
 // Kept for the code that names it; it holds nothing.

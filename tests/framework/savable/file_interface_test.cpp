@@ -70,4 +70,20 @@ TEST(DotNetReadFileInterface, ReadingMissingAndUnreadableFiles) {
   EXPECT_EQ(errors[0].rfind("SAVABLE: cannot read " + dir.Path().string(), 0), 0u);
 }
 
+// A store that failed to read its file starts empty; writing that empty
+// store over the player's file would lose it.
+TEST(DotNetReadFileInterface, NeverReplacesAFileItCouldNotRead) {
+  TempDir dir;
+  DotNetReadFileInterface file;
+  engine::LogCapture capture;
+  const std::string path = dir.Path().string();  // exists, cannot be read as a file
+  file.ReadBytes(path);
+  WriteResult r = file.WriteBytes(path, Bytes("new"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "refusing to replace " + path + ", which could not be read");
+  EXPECT_FALSE(std::filesystem::exists(DotNetReadFileInterface::TempPathFor(path)));
+  // Other files are written as before.
+  EXPECT_TRUE(file.WriteBytes(dir.File("other.bin"), Bytes("ok")).ok);
+}
+
 }  // namespace
