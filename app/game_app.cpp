@@ -9,6 +9,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/load_context.h"
 #include "engine/assets/summary.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/platform/data_dir.h"
@@ -128,7 +129,17 @@ int RunGame(const GameOptions& o) {
     return 2;
   }
   engine::Device::SetDataDir(dataDir.path);
-  if (o.headless) engine::Device::SetNetworkReachable(true);
+  if (o.headless) {
+    // Headless runs are reproducible and never start a browser.
+    engine::Device::SetNetworkReachable(true);
+    engine::Device::SetUrlOpener([](const std::string&) {
+      engine::Log("DEVICE: headless run, link not opened");
+      return false;
+    });
+  }
+  engine::AudioSystemDef audio;
+  audio.headless = o.headless;
+  engine::AudioSystem::Open(audio);
 
   int start = o.scene.value_or(0);
   if (start >= static_cast<int>(build.size())) {
@@ -167,6 +178,7 @@ int RunGame(const GameOptions& o) {
     }
     if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
   }
+  engine::AudioSystem::Close();
   engine::Prefs::Close();
   return status;
 }
