@@ -96,7 +96,7 @@ void BM_Raycast(benchmark::State& state) {
     d = {std::cos(a), 0, std::sin(a)};
   }
   const float length = static_cast<float>(state.range(0));
-  engine::RaycastHit hit;
+  engine::CastHit hit;
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     size_t k = i++ & 1023;
@@ -110,7 +110,7 @@ void BM_SphereCast(benchmark::State& state) {
   CollisionWorld world;
   FillDistrict(world, 2000);
   auto points = QueryPoints(1024);
-  engine::RaycastHit hit;
+  engine::CastHit hit;
   size_t i = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(world.SphereCast(points[i++ & 1023], 0.3f, {1, 0, 0}, 30, hit));

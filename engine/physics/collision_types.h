@@ -21,8 +21,8 @@ struct ColliderHandle {
 
 inline constexpr int kLayerCount = 32;
 // One bit per layer, as the game's layer masks are.
-using LayerMask = uint32_t;
-inline constexpr LayerMask kAllLayers = 0xffffffffu;
+using LayerBits = uint32_t;
+inline constexpr LayerBits kAllLayers = 0xffffffffu;
 
 // Whether a query sees trigger zones. The game asks for them only rarely.
 enum class QueryTriggers : uint8_t { Ignore, Collide };
@@ -55,7 +55,7 @@ struct ColliderDef {
   glm::vec3 scale{1.0f};
 };
 
-struct RaycastHit {
+struct CastHit {
   glm::vec3 point{0.0f};   ///< [m] world contact point
   glm::vec3 normal{0.0f};  ///< unit surface normal, facing the caster
   float distance = 0.0f;   ///< [m] along the cast, from its origin

@@ -465,7 +465,7 @@ bool UsableBox(const glm::vec3& c, const glm::vec3& half, glm::quat& q) {
 
 }  // namespace
 
-void CollisionWorld::Impl::Overlap(const physics::WorldShape& query, LayerMask mask,
+void CollisionWorld::Impl::Overlap(const physics::WorldShape& query, LayerBits mask,
                                    QueryTriggers triggers) const {
   candidateScratch.clear();
   hitScratch.clear();
@@ -482,7 +482,7 @@ void CollisionWorld::Impl::Overlap(const physics::WorldShape& query, LayerMask m
 }
 
 std::vector<ColliderHandle> CollisionWorld::OverlapSphere(const glm::vec3& center, float radius,
-                                                          LayerMask mask,
+                                                          LayerBits mask,
                                                           QueryTriggers triggers) const {
   if (!UsableSphere(center, radius)) return {};
   impl_->Overlap(physics::MakeSphere(center, radius), mask, triggers);
@@ -490,14 +490,14 @@ std::vector<ColliderHandle> CollisionWorld::OverlapSphere(const glm::vec3& cente
 }
 
 int CollisionWorld::OverlapSphere(const glm::vec3& center, float radius,
-                                  std::span<ColliderHandle> out, LayerMask mask,
+                                  std::span<ColliderHandle> out, LayerBits mask,
                                   QueryTriggers triggers) const {
   if (!UsableSphere(center, radius)) return 0;
   impl_->Overlap(physics::MakeSphere(center, radius), mask, triggers);
   return CopyHits(impl_->hitScratch, *impl_, out);
 }
 
-bool CollisionWorld::CheckSphere(const glm::vec3& center, float radius, LayerMask mask,
+bool CollisionWorld::CheckSphere(const glm::vec3& center, float radius, LayerBits mask,
                                  QueryTriggers triggers) const {
   if (!UsableSphere(center, radius)) return false;
   impl_->Overlap(physics::MakeSphere(center, radius), mask, triggers);
@@ -506,7 +506,7 @@ bool CollisionWorld::CheckSphere(const glm::vec3& center, float radius, LayerMas
 
 std::vector<ColliderHandle> CollisionWorld::OverlapBox(const glm::vec3& center,
                                                        const glm::vec3& halfExtents,
-                                                       const glm::quat& rotation, LayerMask mask,
+                                                       const glm::quat& rotation, LayerBits mask,
                                                        QueryTriggers triggers) const {
   glm::quat q = rotation;
   if (!UsableBox(center, halfExtents, q)) return {};
@@ -516,7 +516,7 @@ std::vector<ColliderHandle> CollisionWorld::OverlapBox(const glm::vec3& center,
 
 int CollisionWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                const glm::quat& rotation, std::span<ColliderHandle> out,
-                               LayerMask mask, QueryTriggers triggers) const {
+                               LayerBits mask, QueryTriggers triggers) const {
   glm::quat q = rotation;
   if (!UsableBox(center, halfExtents, q)) return 0;
   impl_->Overlap(physics::MakeBox(center, glm::abs(halfExtents), q), mask, triggers);
@@ -524,7 +524,7 @@ int CollisionWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExt
 }
 
 bool CollisionWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtents,
-                              const glm::quat& rotation, LayerMask mask,
+                              const glm::quat& rotation, LayerBits mask,
                               QueryTriggers triggers) const {
   glm::quat q = rotation;
   if (!UsableBox(center, halfExtents, q)) return false;
@@ -537,9 +537,10 @@ namespace {
 struct RayCollector : btBroadphaseRayCallback {
   const CollisionWorld::Impl* impl = nullptr;
   glm::vec3 origin{0.0f}, direction{0.0f};
-  LayerMask mask = kAllLayers;
+  LayerBits mask = kAllLayers;
   QueryTriggers triggers = QueryTriggers::Ignore;
   float maxDistance = 0.0f;  // [m] from the ray's true origin
+  uint32_t ignoreBody = 0;
   bool found = false;
   float bestDistance = 0.0f;
   uint64_t bestSerial = 0;
@@ -550,6 +551,7 @@ struct RayCollector : btBroadphaseRayCallback {
     uint32_t index = CollisionWorld::Impl::IndexOf(proxy);
     const auto& s = impl->slots[index];
     if (!impl->PassesQuery(s, mask, triggers)) return true;
+    if (ignoreBody != 0 && s.def.body == ignoreBody) return true;
     float t;
     glm::vec3 n;
     if (!physics::RayShape(s.world, origin, direction, maxDistance, t, n)) return true;
@@ -579,7 +581,8 @@ bool UsableCast(const glm::vec3& origin, const glm::vec3& direction, float& maxD
 }  // namespace
 
 bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                             RaycastHit& hit, LayerMask mask, QueryTriggers triggers) const {
+                             CastHit& hit, LayerBits mask, QueryTriggers triggers,
+                             uint32_t ignoreBody) const {
   glm::vec3 dir;
   if (!UsableCast(origin, direction, maxDistance, dir)) return false;
   RayCollector ray;
@@ -588,6 +591,7 @@ bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction
   ray.direction = dir;
   ray.mask = mask;
   ray.triggers = triggers;
+  ray.ignoreBody = ignoreBody;
   for (int i = 0; i < 3; ++i) {
     ray.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
     ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0.0f;
@@ -623,7 +627,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
 
   const CollisionWorld::Impl* impl = nullptr;
   physics::WorldShape start;
-  LayerMask mask = kAllLayers;
+  LayerBits mask = kAllLayers;
   QueryTriggers triggers = QueryTriggers::Ignore;
   bool found = false;
   btScalar bestFraction = 1.0f;
@@ -663,7 +667,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
 }  // namespace
 
 bool CollisionWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                float maxDistance, RaycastHit& hit, LayerMask mask,
+                                float maxDistance, CastHit& hit, LayerBits mask,
                                 QueryTriggers triggers) const {
   if (!Finite(radius) || radius < 0.0f) return false;
   if (radius < kMinBulletExtent)

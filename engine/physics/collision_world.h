@@ -110,36 +110,37 @@ class CollisionWorld {
 
   // [SECTION] queries
   std::vector<ColliderHandle> OverlapSphere(const glm::vec3& center, float radius,
-                                            LayerMask mask = kAllLayers,
+                                            LayerBits mask = kAllLayers,
                                             QueryTriggers triggers = QueryTriggers::Ignore) const;
   // Fills `out` with the first hits in creation order; returns how many were
   // stored (never more than out.size()). Allocates nothing.
   int OverlapSphere(const glm::vec3& center, float radius, std::span<ColliderHandle> out,
-                    LayerMask mask = kAllLayers,
+                    LayerBits mask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Ignore) const;
-  bool CheckSphere(const glm::vec3& center, float radius, LayerMask mask = kAllLayers,
+  bool CheckSphere(const glm::vec3& center, float radius, LayerBits mask = kAllLayers,
                    QueryTriggers triggers = QueryTriggers::Ignore) const;
 
   std::vector<ColliderHandle> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                          const glm::quat& rotation = glm::quat(1, 0, 0, 0),
-                                         LayerMask mask = kAllLayers,
+                                         LayerBits mask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Ignore) const;
   int OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
-                 std::span<ColliderHandle> out, LayerMask mask = kAllLayers,
+                 std::span<ColliderHandle> out, LayerBits mask = kAllLayers,
                  QueryTriggers triggers = QueryTriggers::Ignore) const;
   bool CheckBox(const glm::vec3& center, const glm::vec3& halfExtents,
-                const glm::quat& rotation = glm::quat(1, 0, 0, 0), LayerMask mask = kAllLayers,
+                const glm::quat& rotation = glm::quat(1, 0, 0, 0), LayerBits mask = kAllLayers,
                 QueryTriggers triggers = QueryTriggers::Ignore) const;
 
   // First hit along the ray. A collider the ray starts inside is not hit.
   // maxDistance is clamped to kMaxCastDistance (infinity is fine).
-  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-               RaycastHit& hit, LayerMask mask = kAllLayers,
-               QueryTriggers triggers = QueryTriggers::Ignore) const;
+  // `ignoreBody` (non-zero) passes through that body's own colliders.
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, CastHit& hit,
+               LayerBits mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore,
+               uint32_t ignoreBody = 0) const;
   // First collider a moving sphere meets. A collider the sphere already
   // overlaps at the start is not hit; point is the contact on its surface.
   bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                  float maxDistance, RaycastHit& hit, LayerMask mask = kAllLayers,
+                  float maxDistance, CastHit& hit, LayerBits mask = kAllLayers,
                   QueryTriggers triggers = QueryTriggers::Ignore) const;
 
   static constexpr float kMaxCastDistance = 1.0e5f;  ///< [m]

@@ -56,7 +56,7 @@ struct CollisionWorld::Impl {
 
   // May these two ever form a zone pair? Fills which one is the zone.
   bool MayPair(uint32_t a, uint32_t b, uint32_t& trigger, uint32_t& other) const;
-  bool PassesQuery(const Slot& s, LayerMask mask, QueryTriggers triggers) const {
+  bool PassesQuery(const Slot& s, LayerBits mask, QueryTriggers triggers) const {
     return ((mask >> s.def.layer) & 1u) && (triggers == QueryTriggers::Collide || !s.def.isTrigger);
   }
 
@@ -70,7 +70,7 @@ struct CollisionWorld::Impl {
 
   // Broadphase candidates of an AABB, then the exact test; hits sorted by
   // creation into `hitScratch`.
-  void Overlap(const physics::WorldShape& query, LayerMask mask, QueryTriggers triggers) const;
+  void Overlap(const physics::WorldShape& query, LayerBits mask, QueryTriggers triggers) const;
 
   const LayerMatrix* matrix;
   std::vector<Slot> slots;

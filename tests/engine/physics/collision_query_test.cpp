@@ -28,7 +28,7 @@ TEST_F(CollisionQuery, OverlapSphereHonoursMaskTriggersAndEnabled) {
   world.Add(SphereDef({10, 0, 0}, 0.5f, 9));  // far away
   ASSERT_TRUE(world.SetEnabled(off, false));
 
-  const LayerMask player = 1u << 9;
+  const LayerBits player = 1u << 9;
   EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.0f),
             (std::vector<ColliderHandle>{onDefault, onPlayer}));
   EXPECT_EQ(world.OverlapSphere({0, 0, 0}, 1.0f, player), (std::vector<ColliderHandle>{onPlayer}));
@@ -90,7 +90,7 @@ TEST_F(CollisionQuery, RaycastReportsTheNearestHitAndSkipsWhatItStartsIn) {
   world.Add(SphereDef({0, 0, 0}, 1.0f));  // the ray starts inside this one
   world.Add(SphereDef({0, 0, 3}, 0.5f, 0, /*trigger=*/true));
 
-  RaycastHit hit;
+  CastHit hit;
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 2}, 100, hit));
   EXPECT_EQ(hit.collider, nearer);
   EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
@@ -114,7 +114,7 @@ TEST_F(CollisionQuery, EqualDistancesBreakTiesByCreationOrder) {
   // Two coincident walls: whichever the tree visits first, the older wins.
   ColliderHandle first = world.Add(BoxDef({0, 0, 5}, {2, 2, 1}));
   ColliderHandle second = world.Add(BoxDef({0, 0, 5}, {2, 2, 1}));
-  RaycastHit hit;
+  CastHit hit;
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   EXPECT_EQ(hit.collider, first);
   ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, 100, hit));
@@ -130,7 +130,7 @@ TEST_F(CollisionQuery, SphereCastStopsAtTheSurfaceAndSkipsStartingOverlaps) {
   world.Add(SphereDef({0.4f, 0, 0}, 0.3f));  // overlaps the cast sphere at its start
   world.Add(SphereDef({3, 0, 5}, 0.5f));     // beside the path, 2.5 m off-axis
 
-  RaycastHit hit;
+  CastHit hit;
   ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, hit));
   EXPECT_EQ(hit.collider, wall);
   EXPECT_NEAR(hit.distance, 9.0f, 2e-3f);  // the wall's face at 9.5, minus the radius
@@ -158,7 +158,7 @@ TEST_F(CollisionQuery, AgreesWithBruteForceOnARandomDistrict) {
   for (int i = 0; i < 300; i += 7) world.SetPose(all[i], {pos(rng) * 3, 0, pos(rng)}, {1, 0, 0, 0});
   for (int i = 0; i < 300; i += 11) world.SetEnabled(all[i], false);
 
-  const LayerMask mask = 0b1011;
+  const LayerBits mask = 0b1011;
   for (int q = 0; q < 400; ++q) {
     glm::vec3 origin(pos(rng), unit(rng), pos(rng));
     glm::vec3 dir = glm::normalize(glm::vec3(unit(rng), unit(rng) * 0.2f, unit(rng)));
@@ -180,7 +180,7 @@ TEST_F(CollisionQuery, AgreesWithBruteForceOnARandomDistrict) {
       }
     }
     ASSERT_EQ(world.OverlapSphere(origin, radius, mask), expected) << "query " << q;
-    RaycastHit hit;
+    CastHit hit;
     bool got = world.Raycast(origin, dir, 150, hit, mask);
     ASSERT_EQ(got, !bestH.IsNull()) << "ray " << q;
     if (got) {

@@ -23,8 +23,8 @@ inline ColliderDef BoxDef(glm::vec3 position, glm::vec3 size, int layer = 0, boo
   return d;
 }
 
-inline ColliderDef SphereDef(glm::vec3 position, float radius, int layer = 0,
-                             bool trigger = false, uint32_t body = 0, uint64_t userId = 0) {
+inline ColliderDef SphereDef(glm::vec3 position, float radius, int layer = 0, bool trigger = false,
+                             uint32_t body = 0, uint64_t userId = 0) {
   ColliderDef d = PlacedDef(ShapeType::Sphere, position, layer, trigger, body, userId);
   d.shape.radius = radius;
   return d;
