@@ -11,6 +11,9 @@
 #include "engine/assets/summary.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/scene_navigation.h"
+#include "engine/physics/physics.h"
 #include "engine/core/time.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
@@ -40,17 +43,28 @@ void PrintErrors(const engine::LoadContext& ctx) {
 
 // Loads every scene of the build list and every template and data asset file,
 // reporting each fault; 0 when there is none.
-int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& build) {
+int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& build,
+             const engine::NavSettings* nav) {
   size_t faults = 0, files = 0;
   engine::Runtime runtime;
+  if (!nav) ++faults;  // navigation.json was reported already
   for (size_t i = 0; i < build.size(); ++i) {
     engine::LoadContext ctx(build[i].path, &db);
     engine::Scene scene(build[i].name, build[i].path, static_cast<int>(i));
     scene.BeginBuild();
-    db.BuildScene(scene, build[i].path, ctx);
+    bool built = db.BuildScene(scene, build[i].path, ctx);
     PrintErrors(ctx);
     faults += ctx.errors().size();
     ++files;
+    if (!built || !nav) continue;
+    // Every level with ground must give a navigation mesh.
+    std::vector<std::string> problems;
+    engine::NavGeometry geometry = engine::CollectSceneNavGeometry(scene, *nav, &problems);
+    for (auto& p : problems) engine::LogError("NAV: " + build[i].path + ": " + p);
+    faults += problems.size();
+    if (geometry.quads.empty() && geometry.triangles.empty()) continue;
+    engine::NavMesh mesh;
+    if (mesh.Bake(geometry, *nav, build[i].name) != engine::NavStatus::Ok) ++faults;
   }
   for (const char* folder : {"templates", "data"}) {
     fs::path dir = db.root() / folder;
@@ -117,7 +131,12 @@ int RunGame(const GameOptions& o) {
     if (!layers.ok() || !list.ok()) return 2;
   }
 
-  if (o.validate) return Validate(db, build);
+  engine::Physics::SetLayerCollisionMatrix(db.collisionMatrix());
+  engine::SceneNavigationConfig nav;
+  bool navOk = engine::LoadNavSettings((assets / "navigation.json").string(), &nav.settings);
+  if (o.validate) return Validate(db, build, navOk ? &nav.settings : nullptr);
+  nav.cacheDir = (dataDir.path / "navcache").string();
+  engine::ConfigureSceneNavigation(&nav);
 
   if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "turf: no display available; run with --headless\n");

@@ -1,5 +1,7 @@
 #include "engine/core/layer_mask.h"
 
+#include <iterator>
+
 namespace engine {
 namespace {
 std::vector<std::string> DefaultNames() {
@@ -9,7 +11,12 @@ std::vector<std::string> DefaultNames() {
   n[2] = "Ignore Raycast";
   n[4] = "Water";
   n[5] = "UI";
-  n[9] = "Player";
+  // The game's own layers, as assets/layers.json names them, so that code and
+  // tests that never load the file agree with it.
+  const char* game[] = {"Ground",   "Player",   "EnemyLayer", "EnemyLayer 2", "EnemyLayer 3",
+                        "Neutral",  "Zone",     "Loot",       "Building",     "Vehicle",
+                        "Projectile", "Map"};
+  for (size_t i = 0; i < std::size(game); ++i) n[8 + i] = game[i];
   return n;
 }
 std::vector<std::string>& Names() {

@@ -172,6 +172,7 @@ bool Runtime::LoadSceneNow(int buildIndex) {
     return false;
   }
   scene_->EndBuild();
+  RunPhase(FramePhase::SceneLoaded);
   return true;
 }
 

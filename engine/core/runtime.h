@@ -28,6 +28,7 @@ enum class FramePhase {
   EndOfFrame,  // 10, after the scene load
   Render,      // 11
   SceneUnload, // before a scene is torn down
+  SceneLoaded, // after a scene's creation calls (navigation bakes here)
   kCount
 };
 
