@@ -100,6 +100,8 @@ void Runtime::Step(float realStep) {
   }
   if (scene_) scene_->Compact();
   RunPhase(FramePhase::EndOfFrame);
+  // Step 3 of the next frame pushes every changed pose anyway.
+  Transform::ClearMoved();
   Prefs::Commit();
   RunPhase(FramePhase::Render);                     // 11
 }

@@ -7,6 +7,24 @@
 namespace engine {
 namespace {
 uint64_t g_transformVersion = 1;
+std::vector<Transform*> g_moved;
+}  // namespace
+
+Transform::~Transform() {
+  if (inMoved_) std::erase(g_moved, this);
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& out) {
+  for (Transform* t : g_moved) {
+    t->inMoved_ = false;
+    out.push_back(t);
+  }
+  g_moved.clear();
+}
+
+void Transform::ClearMoved() {
+  for (Transform* t : g_moved) t->inMoved_ = false;
+  g_moved.clear();
 }
 
 const std::string& Transform::name() const { return gameObject_->name(); }
@@ -16,6 +34,10 @@ void Transform::MarkDirty() {
   // clean from a clean parent), so the walk can stop there.
   if (dirty_) return;
   dirty_ = true;
+  if (!inMoved_) {
+    inMoved_ = true;
+    g_moved.push_back(this);
+  }
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -19,6 +19,7 @@ enum class Space { World, Self };
 class Transform final : public Object {
  public:
   explicit Transform(GameObject* owner) : gameObject_(owner) {}
+  ~Transform() override;
 
   GameObject* gameObject() const { return gameObject_; }
   const std::string& name() const;
@@ -83,6 +84,11 @@ class Transform final : public Object {
   // Bumped on every change of this transform's world pose (own or inherited).
   uint64_t version() const;
 
+  // Transforms whose world pose changed since the last ClearMoved, so that a
+  // query can bring the collision world up to date with only what moved.
+  static void TakeMoved(std::vector<Transform*>& out);
+  static void ClearMoved();
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -101,6 +107,7 @@ class Transform final : public Object {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1};
   mutable bool dirty_ = false;
+  bool inMoved_ = false;
   mutable uint64_t version_ = 0;
 };
 

@@ -36,6 +36,14 @@ PhysicsSystem* ActiveSystem() {
   return scene ? &scene->System<PhysicsSystem>() : nullptr;
 }
 
+// A query sees every pose written before it: what moved since the last
+// push goes to the world first.
+PhysicsSystem* QuerySystem() {
+  PhysicsSystem* sys = ActiveSystem();
+  if (sys) sys->SyncMoved();
+  return sys;
+}
+
 uint32_t NextBodyId() {
   static uint32_t next = 0;
   if (++next == 0) next = 1;  // 0 means "no body"
@@ -132,6 +140,14 @@ void PhysicsSystem::Push(Collider* c, bool force) {
 
 void PhysicsSystem::SyncTransforms() {
   for (Collider* c : colliders_) Push(c, false);
+}
+
+void PhysicsSystem::SyncMoved() {
+  moved_.clear();
+  Transform::TakeMoved(moved_);
+  for (Transform* t : moved_)
+    for (auto& comp : t->gameObject()->components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->system_ == this) Push(c, false);
 }
 
 void PhysicsSystem::Step(float dt) {
@@ -417,14 +433,14 @@ bool FillHit(PhysicsSystem& sys, const CastHit& in, RaycastHit& out) {
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                               QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   if (!sys) return {};
   return ToColliders(*sys, sys->world().OverlapSphere(center, radius, mask.value, triggers));
 }
 
 int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<Collider*> results,
                                    LayerMask mask, QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   if (!sys || results.empty()) return 0;
   // Grows to the largest buffer asked for, then a steady frame allocates nothing.
   static std::vector<ColliderHandle> handles;
@@ -438,14 +454,14 @@ int Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::span<C
 
 bool Physics::CheckSphere(const Vec3& center, float radius, LayerMask mask,
                           QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   return sys && sys->world().CheckSphere(center, radius, mask.value, triggers);
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents,
                                            const Quat& orientation, LayerMask mask,
                                            QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   if (!sys) return {};
   return ToColliders(
       *sys, sys->world().OverlapBox(center, halfExtents, orientation, mask.value, triggers));
@@ -453,13 +469,13 @@ std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfE
 
 bool Physics::CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
                        LayerMask mask, QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   return sys && sys->world().CheckBox(center, halfExtents, orientation, mask.value, triggers);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       LayerMask mask, QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   CastHit h;
   if (!sys || !sys->world().Raycast(origin, direction, maxDistance, h, mask.value, triggers))
     return false;
@@ -474,7 +490,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                          float maxDistance, LayerMask mask, QueryTriggers triggers) {
-  PhysicsSystem* sys = ActiveSystem();
+  PhysicsSystem* sys = QuerySystem();
   CastHit h;
   if (!sys ||
       !sys->world().SphereCast(origin, radius, direction, maxDistance, h, mask.value, triggers))

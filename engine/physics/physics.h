@@ -31,6 +31,8 @@ class PhysicsSystem : public SceneSystem {
   CollisionWorld& world() { return world_; }
 
   void SyncTransforms();
+  // Pushes only the transforms moved since the last push (queries call it).
+  void SyncMoved();
   void Step(float dt);
 
   // The collider behind a world handle; null when it is gone.
@@ -52,6 +54,7 @@ class PhysicsSystem : public SceneSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<Rigidbody*> bodyScratch_;
   std::vector<TriggerEvent> events_;
+  std::vector<Transform*> moved_;
 };
 
 void StepScenePhysics(Scene& scene, float dt);

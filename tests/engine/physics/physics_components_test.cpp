@@ -131,10 +131,14 @@ TEST_F(PhysicsComponents, QueriesSeeCollidersByLayerAndPose) {
   EXPECT_EQ(hit.transform(), wall->transform());
   EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
 
-  // Moved in game code: seen after the next physics step, or at once on request.
+  // Moved in game code, or carried by a moved parent: the very next query sees it.
   enemy->transform()->SetPosition({40, 0, 0});
-  Physics::SyncTransforms();
   EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 4, LayerMask(1u << 10)));
+  GameObject* carrier = GameObject::Create("carrier");
+  enemy->transform()->SetParent(carrier->transform());
+  rt.Step();
+  carrier->transform()->SetPosition({-40, 0, 0});
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 4, LayerMask(1u << 10)));
 }
 
 TEST_F(PhysicsComponents, CharacterControllerSlidesAndTakesDirectWrites) {
