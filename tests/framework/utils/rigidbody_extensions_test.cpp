@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "expect_near.h"
 
 using engine::GameObject;
 using engine::Quat;
@@ -12,14 +13,9 @@ using engine::Rigidbody;
 using engine::Vec3;
 using Template::Scripts::Extensions::RigidbodyExtensionMethods;
 namespace math = engine::math;
+using utils_test::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 Rigidbody* MakeBody(engine::Runtime&, const Quat& rotation = math::Identity()) {
   GameObject* g = GameObject::Create("body");

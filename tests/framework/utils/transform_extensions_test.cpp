@@ -8,6 +8,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/log.h"
+#include "expect_near.h"
 
 using engine::GameObject;
 using engine::Quat;
@@ -17,14 +18,9 @@ using Template::Scripts::Extensions::LookAtMyTarget;
 using Template::Scripts::Extensions::SortByDistance;
 using Template::Scripts::Extensions::TransformExtensions;
 namespace math = engine::math;
+using utils_test::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // A child under a parent that is moved, turned a quarter about Y and scaled,
 // so world and local readings differ on every axis.
