@@ -1,0 +1,77 @@
+#pragma once
+// Shared set-up for the ad and analytics tests: test-only SDK credentials, a
+// fast ad network and a reachable network.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/device.h"
+#include "engine/platform/settings.h"
+#include "services/sdk/ad_mediation.h"
+
+namespace services_test {
+
+// Well-formed test values; none belongs to any ad account.
+inline constexpr std::string_view kSdkKey =
+    "Tk3y_for-tests0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-01234567";
+inline constexpr std::string_view kInterId = "0123456789abcdef";
+inline constexpr std::string_view kRewardId = "fedcba9876543210";
+
+inline std::string SettingsText(std::string_view key = kSdkKey) {
+  return std::string(R"({"ads": {"sdk_key": ")") + std::string(key) + R"(", "inter_id": ")" +
+         std::string(kInterId) + R"(", "reward_id": ")" + std::string(kRewardId) + R"("}})";
+}
+
+// Loads the test credentials into the game's settings and makes the ad
+// network quick and reliable; undone by the destructor.
+class AdsTestEnvironment {
+ public:
+  explicit AdsTestEnvironment(sdk::AdNetworkConfig config = FastNetwork(),
+                              std::string_view key = kSdkKey) {
+    engine::Settings::Current().LoadText(SettingsText(key), "test_settings.json");
+    sdk::AdMediation::Configure(config);
+    engine::Device::SetNetworkReachable(true);
+  }
+  ~AdsTestEnvironment() {
+    engine::Settings::Current() = engine::Settings();
+    engine::Device::SetNetworkReachable(std::nullopt);
+  }
+  AdsTestEnvironment(const AdsTestEnvironment&) = delete;
+  AdsTestEnvironment& operator=(const AdsTestEnvironment&) = delete;
+
+  static sdk::AdNetworkConfig FastNetwork() {
+    sdk::AdNetworkConfig c;
+    c.loadDelaySeconds = 0.5f;
+    c.failureShare = 0.0f;
+    c.interstitialLengthSeconds = 1.0f;
+    c.rewardedLengthSeconds = 2.0f;
+    return c;
+  }
+};
+
+// A fresh folder under the system's temp dir, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = std::filesystem::temp_directory_path() /
+            ("turf_services_" + std::to_string(stamp) + "_" + std::to_string(counter_++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  std::filesystem::path path_;
+};
+
+}  // namespace services_test
