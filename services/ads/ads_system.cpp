@@ -119,7 +119,9 @@ void AdsSystem::ShowInter(std::function<void(bool)> onFinish, const std::string&
 
 bool AdsSystem::IsShownReward() const { return engine::Prefs::GetInt(ShownRewardId, 1) != 1; }
 
-void AdsSystem::SetIsShownReward(bool shown) { engine::Prefs::SetInt(ShownRewardId, shown ? 0 : 1); }
+void AdsSystem::SetIsShownReward(bool shown) {
+  engine::Prefs::SetInt(ShownRewardId, shown ? 0 : 1);
+}
 
 void AdsSystem::WaitForSeconds(float time, std::function<void()> action) {
   if (!action) return;
@@ -128,8 +130,9 @@ void AdsSystem::WaitForSeconds(float time, std::function<void()> action) {
     engine::LogWarning("ADS: no WaitSystem in the scene; a delayed call was dropped");
     return;
   }
-  wait->WaitRoutine(time, WaitCallback::Bind(this, [action = std::move(action)](
-                                                       engine::Ref<AdsSystem>) { action(); }));
+  wait->WaitRoutine(
+      time,
+      WaitCallback::Bind(this, [action = std::move(action)](engine::Ref<AdsSystem>) { action(); }));
 }
 
 TURF_REGISTER_COMPONENT(AdsSystem, "AdsSystem", engine::Behaviour) {}

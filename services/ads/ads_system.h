@@ -31,7 +31,7 @@ class AdsSystem : public engine::Behaviour {
   // recently, 0 an ad was shown and the interstitial cool-down runs.
   static constexpr const char* ShownRewardId = "ShownRewardPrefs";
   static constexpr float kInitWatchStepSeconds = 0.2f;  ///< [s] game time between SDK checks
-  static constexpr float kInitRetrySeconds = 3.0f;  ///< [s] of checks before initialising again
+  static constexpr float kInitRetrySeconds = 3.0f;      ///< [s] of checks before initialising again
 
   AdsSystem();
   ~AdsSystem() override;

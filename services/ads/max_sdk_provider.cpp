@@ -26,8 +26,9 @@ TURF_STATIC_RESET({ MaxSDKProvider::continueeAdd = 0; });
 
 // Just before the SDK moves on (order 100), so a retry that falls due this
 // frame starts loading in the same frame.
-const bool kFrameHook = engine::RegisterFrameHook(
-    engine::FramePhase::EndOfFrame, 90, [](engine::Runtime&) { MaxSDKProvider::RunDueCallsOfAll(); });
+const bool kFrameHook =
+    engine::RegisterFrameHook(engine::FramePhase::EndOfFrame, 90,
+                              [](engine::Runtime&) { MaxSDKProvider::RunDueCallsOfAll(); });
 
 // Calls a callback copied out first: the callee may install the next one.
 void Answer(const std::function<void(bool)>& callback, bool result) {
@@ -87,53 +88,44 @@ void MaxSDKProvider::InitialInitAds() {
 void MaxSDKProvider::SubscribeInterstitialEvents() {
   auto& e = AdMediation::Interstitial();
   _interSubs = {
-      e.OnAdLoadedEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnInterstitialLoaded();
-      }),
+      e.OnAdLoadedEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnInterstitialLoaded(); }),
       e.OnAdLoadFailedEvent.Subscribe([this](const std::string&, const sdk::AdErrorInfo& err) {
         OnInterstitialLoadFailed(err.message);
       }),
-      e.OnAdDisplayedEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnInterstitialDisplayed();
-      }),
+      e.OnAdDisplayedEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnInterstitialDisplayed(); }),
       e.OnAdDisplayFailedEvent.Subscribe(
           [this](const std::string&, const sdk::AdErrorInfo&, const sdk::AdInfo&) {
             OnInterstitialDisplayFailed();
           }),
-      e.OnAdClickedEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnInterstitialClicked();
-      }),
-      e.OnAdHiddenEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnInterstitialHidden();
-      }),
+      e.OnAdClickedEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnInterstitialClicked(); }),
+      e.OnAdHiddenEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnInterstitialHidden(); }),
   };
 }
 
 void MaxSDKProvider::SubscribeRewardedEvents() {
   auto& e = AdMediation::Rewarded();
   _rewardSubs = {
-      e.OnAdLoadedEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnRewardedAdLoaded();
-      }),
+      e.OnAdLoadedEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnRewardedAdLoaded(); }),
       e.OnAdLoadFailedEvent.Subscribe([this](const std::string&, const sdk::AdErrorInfo& err) {
         OnRewardedAdLoadFailed(err.message);
       }),
-      e.OnAdDisplayedEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnRewardedAdDisplayed();
-      }),
+      e.OnAdDisplayedEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnRewardedAdDisplayed(); }),
       e.OnAdDisplayFailedEvent.Subscribe(
           [this](const std::string&, const sdk::AdErrorInfo&, const sdk::AdInfo&) {
             OnRewardedAdDisplayFailed();
           }),
-      e.OnAdClickedEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnRewardedAdClicked();
-      }),
-      e.OnAdHiddenEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnRewardedAdHidden();
-      }),
-      e.OnAdRevenuePaidEvent.Subscribe([this](const std::string&, const sdk::AdInfo&) {
-        OnRewardedAdRevenuePaid();
-      }),
+      e.OnAdClickedEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnRewardedAdClicked(); }),
+      e.OnAdHiddenEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnRewardedAdHidden(); }),
+      e.OnAdRevenuePaidEvent.Subscribe(
+          [this](const std::string&, const sdk::AdInfo&) { OnRewardedAdRevenuePaid(); }),
       e.OnAdReceivedRewardEvent.Subscribe(
           [this](const std::string&, const sdk::AdReward&, const sdk::AdInfo&) {
             OnRewardedAdReceivedReward();

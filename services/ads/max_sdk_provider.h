@@ -15,7 +15,8 @@
 
 class MaxSDKProvider final : public IAdsProvider {
  public:
-  static constexpr float kRetryDelaySeconds = 1.0f;  ///< [s] game time before a failed load is retried
+  static constexpr float kRetryDelaySeconds =
+      1.0f;  ///< [s] game time before a failed load is retried
 
   // Raised and reset by the reward offers; the provider itself never reads it.
   static int continueeAdd;

@@ -43,8 +43,8 @@ void AnalyticsHandler::LevelFinish(int lvl_number, const std::string& lvl_name, 
                                    const std::string& result, int time, int progress) {
   if (_wasSentTransition) return;
   for (auto& p : _providers)
-    p->LevelFinish(lvl_number, lvl_name, lvl_count, level_diff, level_loop, level_type,
-                   game_mode, result, time, progress);
+    p->LevelFinish(lvl_number, lvl_name, lvl_count, level_diff, level_loop, level_type, game_mode,
+                   result, time, progress);
   _wasSentTransition = true;
 }
 

@@ -36,8 +36,7 @@ class AnalyticsHandler : public engine::Behaviour, public Template::Scripts::DI:
                   const std::string& game_mode);
   void LevelFinish(int lvl_number, const std::string& lvl_name, int lvl_count,
                    const std::string& level_diff, int level_loop, const std::string& level_type,
-                   const std::string& game_mode, const std::string& result, int time,
-                   int progress);
+                   const std::string& game_mode, const std::string& result, int time, int progress);
   void LevelFail(int index, int totalSeconds);
   void Restart(int index, int totalSeconds);
   void AdAvailable(const std::string& adType, const std::string& placement, bool result);

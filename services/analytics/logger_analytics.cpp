@@ -12,6 +12,19 @@ std::string AdLine(const char* head, const std::string& adType, const std::strin
          ": Result:" + result + "</color>";
 }
 
+// The part both level lines share: count, difficulty, loop, type and mode,
+// each value before its label, and the type straight after " level_loop:".
+std::string LevelMiddle(int level_count, const std::string& level_diff, int level_loop,
+                        const std::string& level_type, const std::string& game_mode) {
+  std::string part = fmt::format(" {0} level_count: {1} level_diff:", level_count, level_diff);
+  part += fmt::format(" {0} level_loop:", level_loop);
+  part += level_type;
+  part += " level_type: ";
+  part += game_mode;
+  part += " game_mode";
+  return part;
+}
+
 }  // namespace
 
 void LoggerAnalytics::CustomEvent(const std::string& id) {
@@ -22,12 +35,8 @@ void LoggerAnalytics::LevelStart(int index, const std::string& level_name, int l
                                  const std::string& level_diff, int level_loop,
                                  const std::string& level_type, const std::string& game_mode) {
   std::string line = fmt::format("<color=red>LevelStart_{0}: {1} level_name:", index, level_name);
-  line += fmt::format(" {0} level_count: {1} level_diff:", level_count, level_diff);
-  line += fmt::format(" {0} level_loop:", level_loop);
-  line += level_type;
-  line += " level_type: ";
-  line += game_mode;
-  line += " game_mode</color> ";
+  line += LevelMiddle(level_count, level_diff, level_loop, level_type, game_mode);
+  line += "</color> ";
   engine::Log(line);
 }
 
@@ -35,14 +44,8 @@ void LoggerAnalytics::LevelFinish(int lvl_number, const std::string& lvl_name, i
                                   const std::string& level_diff, int level_loop,
                                   const std::string& level_type, const std::string& game_mode,
                                   const std::string& result, int time, int progress) {
-  std::string line =
-      fmt::format("<color=red>LevelFinish_{0}: {1} lvl_name:", lvl_number, lvl_name);
-  line += fmt::format(" {0} level_count: {1} level_diff:", lvl_count, level_diff);
-  line += fmt::format(" {0} level_loop:", level_loop);
-  line += level_type;
-  line += " level_type: ";
-  line += game_mode;
-  line += " game_mode";
+  std::string line = fmt::format("<color=red>LevelFinish_{0}: {1} lvl_name:", lvl_number, lvl_name);
+  line += LevelMiddle(lvl_count, level_diff, level_loop, level_type, game_mode);
   line += fmt::format("{0} result: {1} time:", result, time);
   line += fmt::format(" {0} progress</color> ", progress);
   engine::Log(line);

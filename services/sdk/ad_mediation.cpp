@@ -69,9 +69,9 @@ TURF_STATIC_RESET({ AdMediation::Reset(); });
 
 // Moves the network on with the engine's real step: ads play on at time scale 0.
 // Late in the frame, so an outcome reaches the game's waits on the next frame.
-const bool kFrameHook = engine::RegisterFrameHook(engine::FramePhase::EndOfFrame, 100, [](engine::Runtime&) {
-  AdMediation::Advance(engine::Time::unscaledDeltaTime());
-});
+const bool kFrameHook = engine::RegisterFrameHook(
+    engine::FramePhase::EndOfFrame, 100,
+    [](engine::Runtime&) { AdMediation::Advance(engine::Time::unscaledDeltaTime()); });
 
 // SplitMix64: a small private stream, so the ad network's draws do not shift
 // the game's own random sequence after start-up.
@@ -245,8 +245,9 @@ AdNetworkConfig AdNetworkConfig::FromSettings(const engine::Settings& settings) 
   c.failureShare =
       Clamp(settings.GetFloat("ads.failure_share", def.failureShare), 0.0f, 1.0f, def.failureShare);
   float inter = settings.GetFloat("ads.interstitial_length_seconds", def.interstitialLengthSeconds);
-  c.interstitialLengthSeconds = inter > 0 ? Clamp(inter, 0.01f, 3600.0f, def.interstitialLengthSeconds)
-                                          : def.interstitialLengthSeconds;
+  c.interstitialLengthSeconds = inter > 0
+                                    ? Clamp(inter, 0.01f, 3600.0f, def.interstitialLengthSeconds)
+                                    : def.interstitialLengthSeconds;
   float reward = settings.GetFloat("ads.rewarded_length_seconds", def.rewardedLengthSeconds);
   c.rewardedLengthSeconds = reward > 0 ? Clamp(reward, 0.01f, 3600.0f, def.rewardedLengthSeconds)
                                        : def.rewardedLengthSeconds;
@@ -367,8 +368,8 @@ void AdMediation::Advance(float seconds) {
 bool AdMediation::IsWellFormedSdkKey(std::string_view key) {
   if (key.size() != kSdkKeyLength) return false;
   return std::all_of(key.begin(), key.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
   });
 }
 

@@ -82,8 +82,9 @@ bool State::WriteBuffered(bool report) {
       out.close();
       std::error_code ec;
       fs::rename(file, rotated, ec);
-      if (ec) return fault("cannot move it to " + rotated.filename().string() + " (" +
-                           ec.message() + ")");
+      if (ec)
+        return fault("cannot move it to " + rotated.filename().string() + " (" + ec.message() +
+                     ")");
       size = 0;
       out.open(file, std::ios::binary | std::ios::trunc);
       if (!out) return fault("cannot open the file");
@@ -101,8 +102,8 @@ bool State::WriteBuffered(bool report) {
 }  // namespace
 
 void AnalyticsSdk::Init(const fs::path& dataDir) {
-  int64_t configured = engine::Settings::Current().GetInt(
-      "analytics.max_file_bytes", static_cast<int>(kDefaultMaxFileBytes));
+  int64_t configured = engine::Settings::Current().GetInt("analytics.max_file_bytes",
+                                                          static_cast<int>(kDefaultMaxFileBytes));
   Init(dataDir, configured > 0 ? static_cast<size_t>(configured) : kDefaultMaxFileBytes);
 }
 

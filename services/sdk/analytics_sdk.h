@@ -31,8 +31,8 @@ class AnalyticsSdk {
   static constexpr const char* kFileName = "analytics.jsonl";
   static constexpr const char* kRotatedFileName = "analytics.jsonl.1";
   static constexpr size_t kDefaultMaxFileBytes = 1048576;  ///< [bytes] analytics.max_file_bytes
-  static constexpr size_t kAutoFlushEvents = 64;  ///< buffered events that trigger a write
-  static constexpr size_t kMaxBufferedEvents = 4096;  ///< kept while nothing can be written
+  static constexpr size_t kAutoFlushEvents = 64;           ///< buffered events that trigger a write
+  static constexpr size_t kMaxBufferedEvents = 4096;       ///< kept while nothing can be written
 
   // The app's start-up call: where the file lives and how large it may grow
   // (default: setting analytics.max_file_bytes).

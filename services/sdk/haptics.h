@@ -40,7 +40,7 @@ class Haptics {
   // Null removes the hook.
   static void SetRumbleHook(RumbleHook hook);
 
-  static int Count(HapticPulse pulse);  // pulses played since the last reset
+  static int Count(HapticPulse pulse);       // pulses played since the last reset
   static std::vector<HapticPulse> Recent();  // the last kHistory, oldest first
 
   static void Reset();  // static reset: on, no hook, nothing recorded

@@ -67,7 +67,8 @@ class EventLog {
     e.Subscribe([this, name](const std::string&, const sdk::AdInfo&) { lines.push_back(name); });
   }
   void Failed(sdk::AdFailedEvent& e, std::string name) {
-    e.Subscribe([this, name](const std::string&, const sdk::AdErrorInfo& err) { Add(name, err.code); });
+    e.Subscribe(
+        [this, name](const std::string&, const sdk::AdErrorInfo& err) { Add(name, err.code); });
   }
   void Add(const std::string& name, AdErrorCode code) {
     lines.push_back(name);
@@ -113,8 +114,8 @@ TEST_F(AdMediationTest, InitialisesOnlyWithAWellFormedKeyAndNeverInsideTheCall) 
   const std::string good(kSdkKey);
   const std::vector<Case> cases = {
       {"", false},
-      {good.substr(1), false},                // 85 characters
-      {good.substr(1) + "+", false},          // a character outside the key's alphabet
+      {good.substr(1), false},        // 85 characters
+      {good.substr(1) + "+", false},  // a character outside the key's alphabet
       {good, true},
   };
   for (const auto& c : cases) {
@@ -172,8 +173,8 @@ TEST_F(AdMediationTest, LoadsFailWithoutSdkNetworkOrValidUnit) {
   engine::Device::SetNetworkReachable(false);
   AdMediation::LoadRewardedAd(kRewardId);
   AdMediation::Advance(0.5f);
-  EXPECT_EQ(events.codes, (std::vector<AdErrorCode>{AdErrorCode::InvalidAdUnit,
-                                                    AdErrorCode::NoNetwork}));
+  EXPECT_EQ(events.codes,
+            (std::vector<AdErrorCode>{AdErrorCode::InvalidAdUnit, AdErrorCode::NoNetwork}));
   EXPECT_FALSE(AdMediation::IsRewardedAdReady(kRewardId));
 }
 
@@ -289,7 +290,8 @@ TEST_F(AdMediationTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
   StartSdk();
   int calls = 0;
   auto& loaded = AdMediation::Interstitial().OnAdLoadedEvent;
-  loaded.Subscribe([](const std::string&, const sdk::AdInfo&) { throw std::runtime_error("boom"); });
+  loaded.Subscribe(
+      [](const std::string&, const sdk::AdInfo&) { throw std::runtime_error("boom"); });
   auto id = loaded.Subscribe([&](const std::string&, const sdk::AdInfo&) { ++calls; });
   engine::LogCapture log;
   AdMediation::LoadInterstitial(kInterId);

@@ -1,13 +1,12 @@
 #pragma once
 // Shared set-up for the ad and analytics tests: test-only SDK credentials, a
 // fast ad network and a reachable network.
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/temp_dir.h"
 #include "services/sdk/ad_mediation.h"
 
 namespace services_test {
@@ -51,27 +50,9 @@ class AdsTestEnvironment {
 };
 
 // A fresh folder under the system's temp dir, removed with the object.
-class TempDir {
+class TempDir : public turf_test::TempDir {
  public:
-  TempDir() {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("turf_services_" + std::to_string(stamp) + "_" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
+  TempDir() : turf_test::TempDir("services") {}
 };
 
 }  // namespace services_test
