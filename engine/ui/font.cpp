@@ -34,6 +34,8 @@ namespace engine {
 namespace {
 
 constexpr int kAtlasSize = 1024;
+constexpr int kWhiteRows = 4;  // a white block in the top-left corner
+constexpr int kPackTop = 6;    // glyphs start below it, with a gap against filtering bleed
 
 struct CodeRange {
   uint32_t first, last;  // inclusive
@@ -104,8 +106,15 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string&
     ranges[i].num_chars = static_cast<int>(packed[i].size());
     ranges[i].chardata_for_range = packed[i].data();
   }
+  // The top rows keep a white block, so plain images batch with text.
+  for (int y = 0; y < kWhiteRows; ++y)
+    for (int x = 0; x < kWhiteRows; ++x)
+      atlas.pixels[static_cast<size_t>(y * kAtlasSize + x)] = 255;
+  atlas.hasWhite = true;
+  atlas.whiteUv = Vec2{kWhiteRows * 0.5f / kAtlasSize, kWhiteRows * 0.5f / kAtlasSize};
   stbtt_pack_context pc;
-  if (!stbtt_PackBegin(&pc, atlas.pixels.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+  if (!stbtt_PackBegin(&pc, atlas.pixels.data() + kPackTop * kAtlasSize, kAtlasSize,
+                       kAtlasSize - kPackTop, kAtlasSize, 1, nullptr)) {
     error = "cannot start the glyph atlas";
     return nullptr;
   }
@@ -128,7 +137,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string&
       g.advance = p.xadvance;
       g.size = Vec2{p.xoff2 - p.xoff, p.yoff2 - p.yoff};
       g.offset = Vec2{p.xoff, -p.yoff2};
-      g.uv = Rect{p.x0 * inv, p.y0 * inv, static_cast<float>(p.x1 - p.x0) * inv,
+      g.uv = Rect{p.x0 * inv, (p.y0 + kPackTop) * inv, static_cast<float>(p.x1 - p.x0) * inv,
                   static_cast<float>(p.y1 - p.y0) * inv};
       g.visible = p.x1 > p.x0 && p.y1 > p.y0;
       if (cp < kDirect)

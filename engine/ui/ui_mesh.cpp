@@ -27,16 +27,38 @@ void UiMeshBuilder::Clear() {
 void UiMeshBuilder::SetTexture(const UiTexture* texture) { texture_ = texture; }
 
 UiDrawCommand& UiMeshBuilder::Current() {
-  if (breakNext_ || commands_.empty() || commands_.back().texture != texture_) {
-    commands_.push_back(UiDrawCommand{texture_, indexCount(), 0});
-    breakNext_ = false;
+  plainOnWhite_ = false;
+  if (!breakNext_ && !commands_.empty()) {
+    UiDrawCommand& back = commands_.back();
+    if (back.texture == texture_) return back;
+    if (!texture_ && back.texture->hasWhite) {
+      plainOnWhite_ = true;
+      return back;
+    }
+    if (!back.texture && texture_->hasWhite) {
+      // The plain run so far moves onto this texture's white texel.
+      for (size_t i = back.firstVertex; i < vertices_.size(); ++i)
+        vertices_[i].uv = texture_->whiteUv;
+      back.texture = texture_;
+      return back;
+    }
   }
+  commands_.push_back(
+      UiDrawCommand{texture_, indexCount(), 0, static_cast<uint32_t>(vertices_.size())});
+  breakNext_ = false;
   return commands_.back();
 }
 
-void UiMeshBuilder::AddQuad(const Rect& r, const Rect& uv, uint32_t color) {
+Rect UiMeshBuilder::MapUv(const Rect& uv) const {
+  if (!plainOnWhite_) return uv;
+  const Vec2 w = commands_.back().texture->whiteUv;
+  return Rect{w.x, w.y, 0, 0};
+}
+
+void UiMeshBuilder::AddQuad(const Rect& r, const Rect& picture, uint32_t color) {
   if (r.width == 0 || r.height == 0) return;
   UiDrawCommand& cmd = Current();
+  const Rect uv = MapUv(picture);
   const auto base = static_cast<uint32_t>(vertices_.size());
   // uv.y is the top edge of the picture (v grows downwards), so the rect's
   // lower edge takes uv.y + uv.height.
@@ -49,9 +71,10 @@ void UiMeshBuilder::AddQuad(const Rect& r, const Rect& uv, uint32_t color) {
 }
 
 void UiMeshBuilder::AddFan(Vec2 center, std::span<const Vec2> ring, const Rect& bounds,
-                           const Rect& uv, uint32_t color) {
+                           const Rect& picture, uint32_t color) {
   if (ring.size() < 2 || bounds.width == 0 || bounds.height == 0) return;
   UiDrawCommand& cmd = Current();
+  const Rect uv = MapUv(picture);
   auto uvOf = [&](Vec2 p) {
     const float fx = (p.x - bounds.x) / bounds.width;
     const float fy = (p.y - bounds.y) / bounds.height;

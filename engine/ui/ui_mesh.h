@@ -17,6 +17,10 @@ struct UiTexture {
   int channels = 4;             // 4: RGBA, 1: coverage (drawn as white with that alpha)
   std::vector<uint8_t> pixels;  // top row first, as decoded
   uint64_t version = 1;         // bumped when the pixels change, so the renderer re-uploads
+  // A fully white, opaque texel: plain-colour graphics can then draw from this
+  // texture too and share its draw command (font atlases have one).
+  bool hasWhite = false;
+  Vec2 whiteUv{0};
   mutable uint32_t glName = 0;  // the renderer's texture, 0 until uploaded
   mutable uint64_t glVersion = 0;
 };
@@ -35,10 +39,12 @@ struct UiDrawCommand {
   const UiTexture* texture = nullptr;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  uint32_t firstVertex = 0;
 };
 
 // Where graphics put their triangles. Consecutive graphics with the same
-// texture share one draw command; a texture change starts a new one.
+// texture share one draw command; a texture change starts a new one, except
+// between plain colour and a texture with a white texel, which share.
 class UiMeshBuilder {
  public:
   void Clear();
@@ -60,7 +66,9 @@ class UiMeshBuilder {
 
  private:
   UiDrawCommand& Current();
+  Rect MapUv(const Rect& uv) const;
   const UiTexture* texture_ = nullptr;
+  bool plainOnWhite_ = false;  // the current triangles are plain colour drawn from a white texel
   bool breakNext_ = false;
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;

@@ -146,6 +146,24 @@ TEST(UiBatching, TextureChangesSplitCommands) {
   EXPECT_EQ(mesh.commands()[3].firstIndex, 24u);
 }
 
+TEST(UiBatching, PlainColourSharesATextureWithAWhiteTexel) {
+  UiMeshBuilder mesh;
+  engine::UiTexture atlas;
+  atlas.hasWhite = true;
+  atlas.whiteUv = {0.25f, 0.5f};
+  mesh.AddQuad(Rect{0, 0, 1, 1}, kFull, 0);  // plain, before any text
+  mesh.SetTexture(&atlas);
+  mesh.AddQuad(Rect{1, 0, 1, 1}, Rect{0.5f, 0.5f, 0.1f, 0.1f}, 0);
+  mesh.SetTexture(nullptr);
+  Image::BuildFill(mesh, Rect{2, 0, 2, 2}, kFull, Image::FillMethod::Radial360, 0, true, 0.3f, 0);
+  ASSERT_EQ(mesh.commands().size(), 1u);
+  EXPECT_EQ(mesh.commands()[0].texture, &atlas);
+  const auto& v = mesh.vertices();
+  for (size_t i : {size_t{0}, size_t{3}, size_t{8}, v.size() - 1})
+    EXPECT_EQ(v[i].uv, Vec2(0.25f, 0.5f)) << i;  // plain parts sample the white texel
+  EXPECT_EQ(v[4].uv, Vec2(0.5f, 0.6f));          // the glyph keeps its own
+}
+
 TEST(UiColour, PacksRedInTheLowestByteAndClamps) {
   EXPECT_EQ(engine::PackColor({1, 0, 0, 1}), 0xff0000ffu);
   EXPECT_EQ(engine::PackColor({2, -1, 0.5f, 0}), 0x008000ffu);
