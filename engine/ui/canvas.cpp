@@ -9,7 +9,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 
-TURF_ENUM_NAMES(engine::RenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace");
+TURF_ENUM_NAMES(engine::CanvasRenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace");
 TURF_ENUM_NAMES(engine::CanvasScaler::ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
 
 namespace engine {
@@ -29,7 +29,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 float Canvas::scaleFactor() const {
-  if (renderMode == RenderMode::WorldSpace) return 1;
+  if (renderMode == CanvasRenderMode::WorldSpace) return 1;
   if (const auto* scaler = GetComponent<CanvasScaler>())
     return scaler->ScaleFactorFor(ScreenSize());
   return 1;
@@ -37,7 +37,7 @@ float Canvas::scaleFactor() const {
 
 RectPlacement Canvas::RootPlacement() const {
   RectPlacement p;
-  if (renderMode == RenderMode::WorldSpace) {
+  if (renderMode == CanvasRenderMode::WorldSpace) {
     Vec2 size{100, 100}, pivot{0.5f, 0.5f};
     if (const auto* rt = GetComponent<RectTransform>()) size = rt->sizeDelta, pivot = rt->pivot;
     p.rect = Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};

@@ -25,13 +25,13 @@ namespace engine {
 
 class Camera;
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
  public:
-  RenderMode renderMode =
-      RenderMode::ScreenSpaceOverlay;  ///< ScreenSpaceCamera draws as an overlay
-  int sortingOrder = 0;                ///< higher draws later and is hit first
+  CanvasRenderMode renderMode =
+      CanvasRenderMode::ScreenSpaceOverlay;  ///< ScreenSpaceCamera draws as an overlay
+  int sortingOrder = 0;                      ///< higher draws later and is hit first
   Ref<Camera> worldCamera;  ///< views a world canvas (its labels face it); null: the main camera
 
   // The camera a world canvas faces: worldCamera, else the main camera.

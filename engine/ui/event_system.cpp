@@ -78,7 +78,7 @@ void EventSystem::RaycastAll(Scene& scene, Vec2 screenPx, std::vector<Graphic*>&
   std::vector<Graphic*> hits;
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     const Canvas& canvas = **it;
-    if (canvas.renderMode == RenderMode::WorldSpace || !canvas.isActiveAndEnabled()) continue;
+    if (canvas.renderMode == CanvasRenderMode::WorldSpace || !canvas.isActiveAndEnabled()) continue;
     const Vec2 p = screenPx / canvas.scaleFactor();
     hits.clear();
     ForEachGraphic(canvas, [&](Graphic& g, const RectPlacement& pl) {

@@ -17,7 +17,7 @@ void UiBatch::Clear() {
 void UiBatch::AddCanvas(const Canvas& canvas) {
   UiCanvasDraw d;
   d.canvas = &canvas;
-  d.world = canvas.renderMode == RenderMode::WorldSpace;
+  d.world = canvas.renderMode == CanvasRenderMode::WorldSpace;
   d.scaleFactor = canvas.scaleFactor();
   if (d.world) d.model = canvas.transform()->localToWorldMatrix();
   mesh_.BreakBatch();
@@ -36,9 +36,9 @@ void UiBatch::Build(Scene& scene) {
   if (!reg) return;
   reg->SortedRoots(order_);
   for (const Canvas* c : order_)
-    if (c->isActiveAndEnabled() && c->renderMode == RenderMode::WorldSpace) AddCanvas(*c);
+    if (c->isActiveAndEnabled() && c->renderMode == CanvasRenderMode::WorldSpace) AddCanvas(*c);
   for (const Canvas* c : order_)
-    if (c->isActiveAndEnabled() && c->renderMode != RenderMode::WorldSpace) AddCanvas(*c);
+    if (c->isActiveAndEnabled() && c->renderMode != CanvasRenderMode::WorldSpace) AddCanvas(*c);
 }
 
 }  // namespace engine

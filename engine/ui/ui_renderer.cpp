@@ -16,6 +16,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/sdl/window_platform.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/gl_program.h"
 #include "engine/render/render_order.h"
 #include "engine/ui/ui_batch.h"
 
@@ -50,23 +51,6 @@ void main() {
   oColor = texture(uTex, vUv) * vColor;
 }
 )";
-
-GLuint Compile(GLenum kind, const std::string& source, std::string& log) {
-  GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024] = {};
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    log = buf;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -167,31 +151,10 @@ int UiRenderer::drawCalls() const { return impl_->drawCalls; }
 
 bool UiRenderer::Init() {
   Impl& s = *impl_;
-  const bool gles = !epoxy_is_desktop_gl();
-  const std::string pre =
-      gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-  std::string log;
-  GLuint vs = Compile(GL_VERTEX_SHADER, pre + kVertex, log);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, pre + kFragment, log) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    LogError("UI: shader compile failed: " + EscapeForLog(log, 300));
-    return false;
-  }
-  s.program = glCreateProgram();
-  glAttachShader(s.program, vs);
-  glAttachShader(s.program, fs);
-  glLinkProgram(s.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[1024] = {};
-    glGetProgramInfoLog(s.program, sizeof buf, nullptr, buf);
-    LogError("UI: shader link failed: " + EscapeForLog(buf, 300));
-    glDeleteProgram(s.program);
-    s.program = 0;
+  std::string error;
+  s.program = LinkProgram(kVertex, kFragment, error);
+  if (!s.program) {
+    LogError("UI: shader build failed: " + EscapeForLog(error, 300));
     return false;
   }
   s.mvpLoc = glGetUniformLocation(s.program, "uMvp");

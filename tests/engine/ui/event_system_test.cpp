@@ -105,7 +105,7 @@ TEST_F(UiEvents, LaterSiblingsAndHigherCanvasesAreOnTop) {
 
   // World canvases never take pointer hits.
   popup->sortingOrder = 10;
-  popup->renderMode = engine::RenderMode::WorldSpace;
+  popup->renderMode = engine::CanvasRenderMode::WorldSpace;
   EXPECT_EQ(TopAt(50, 50), a);
 }
 

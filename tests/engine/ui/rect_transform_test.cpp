@@ -138,7 +138,7 @@ TEST_F(RectInCanvas, SizeWithCurrentAnchorsKeepsStretchedAnchors) {
 
 TEST_F(RectInCanvas, WorldCanvasUsesItsOwnSizeAndPivot) {
   auto* canvas = ui_test::MakeCanvas();
-  canvas->renderMode = engine::RenderMode::WorldSpace;
+  canvas->renderMode = engine::CanvasRenderMode::WorldSpace;
   auto* rt = canvas->GetComponent<RectTransform>();
   rt->sizeDelta = {200, 50};
   rt->pivot = {0.5f, 0};
