@@ -20,6 +20,7 @@
 //   entries are reached in that dispatch is not promised.
 // Main thread only.
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -32,8 +33,11 @@
 
 namespace Template::Scripts::Signal {
 
-// Marker that every signal type implements.
-struct ISignal {};
+// What every signal type is: a small copyable value type. It is a concept
+// rather than an empty base so that signals stay plain aggregates
+// (FinishSignal{.IsWin = true, .AmountOfPoints = 20}).
+template <typename T>
+concept ISignal = std::is_class_v<T> && std::is_copy_constructible_v<T>;
 
 // The identity of a handler method: the bytes of its member pointer plus the
 // class it belongs to (member pointers of two classes may share their bits).
@@ -150,12 +154,12 @@ class SignalBus : public engine::Object {
   ~SignalBus() override;
 
   // Appends (obj, method) to the list of T. The same pair twice is called twice.
-  template <typename T, typename C, typename Arg>
+  template <ISignal T, typename C, typename Arg>
   SignalBus& Sub(std::type_identity_t<C>* obj, void (C::*method)(Arg), const char* name = nullptr) {
     static_assert(std::is_same_v<std::remove_cvref_t<Arg>, T>, "the handler must take the signal");
     return Sub(typeid(T), ActualPointerToMethod::Make(obj, method, name));
   }
-  template <typename T, typename C, typename Arg>
+  template <ISignal T, typename C, typename Arg>
   SignalBus& Sub(std::type_identity_t<C>* obj, void (C::*method)(Arg) const,
                  const char* name = nullptr) {
     static_assert(std::is_same_v<std::remove_cvref_t<Arg>, T>, "the handler must take the signal");
@@ -181,7 +185,7 @@ class SignalBus : public engine::Object {
   SignalBus& UnSub(std::type_index type, const void* objIdentity, const MethodKey& method);
 
   // Delivers a copy of `data` to every handler of T, first subscribed first.
-  template <typename T>
+  template <ISignal T>
   SignalBus& Fire(const T& data) {
     Dispatch(ListFor(SlotOf<T>(), typeid(T)), &data);
     return *this;
