@@ -19,6 +19,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/sdl/window_platform.h"
 #include "engine/platform/settings.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ int RunGame(const GameOptions& o) {
   nav.cacheDir = (dataDir.path / "navcache").string();
   engine::ConfigureSceneNavigation(&nav);
 
-  if (!o.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  if (!o.headless && !engine::WindowPlatform::DisplayAvailable()) {
     std::fprintf(stderr, "turf: no display available; run with --headless\n");
     return 2;
   }
@@ -182,6 +183,18 @@ int RunGame(const GameOptions& o) {
       if (!ok) engine::LogError("SCENE: \"" + entry.name + "\" has faults and was not loaded");
       return ok;
     });
+    std::unique_ptr<engine::WindowPlatform> window;
+    if (!o.headless) {
+      window = std::make_unique<engine::WindowPlatform>();
+      engine::WindowOptions wo;
+      wo.targetFrameRate = engine::Device::TargetFrameRate();
+      std::string error;
+      if (!window->Open(wo, &error)) {
+        std::fprintf(stderr, "turf: cannot open the window: %s\n", error.c_str());
+        engine::Prefs::Close();
+        return 2;
+      }
+    }
     if (!rt.LoadSceneNow(start)) {
       engine::Prefs::Close();
       return 2;
@@ -193,9 +206,19 @@ int RunGame(const GameOptions& o) {
       if (maxSeconds >= 0 && engine::Time::timeAsDouble() >= maxSeconds) break;
       // A run held at time scale 0 still ends, on real time.
       if (maxSeconds >= 0 && engine::Time::unscaledTimeAsDouble() >= maxSeconds + 600) break;
-      rt.Step();
+      if (window) {
+        window->PollEvents(rt);
+        rt.Step(window->lastFrameSeconds());
+        window->Present();
+      } else {
+        rt.Step();
+      }
     }
     if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
+    if (window) {
+      if (o.screenshot && !window->Screenshot(*o.screenshot)) status = 2;
+      window->Close();
+    }
   }
   engine::AudioSystem::Close();
   engine::Prefs::Close();
