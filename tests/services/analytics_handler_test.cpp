@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "framework/di/mono_di.h"
 #include "framework/wait/wait_system.h"
 #include "services/ads/ads_system.h"
 #include "services/analytics/logger_analytics.h"
@@ -209,6 +210,21 @@ TEST_F(AnalyticsHandlerTest, AdWatchStandsStillAtTimeScaleZeroAndDiesWithItsScen
   EXPECT_EQ(
       log.Count("<color=red>AdWatch:AdType:rewarded: Placement:air_drop: Result:watched</color>"),
       1u);
+}
+
+TEST(AnalyticsHandlerContainerTest, SystemObjectsContainerBuildsTheDestinations) {
+  engine::Runtime rt;
+  engine::LogCapture log;
+  auto* system = engine::GameObject::Create("System");
+  system->AddComponent<Template::Scripts::DI::MonoDI>();
+  auto* handler = system->AddComponent<AnalyticsHandler>();
+  EXPECT_EQ(handler->ProviderCount(), 0u);
+  ASSERT_NE(Template::Scripts::DI::MonoDI::Instance(), nullptr);
+  EXPECT_EQ(handler->ProviderCount(), 2u);
+  handler->CustomEvent("ignored");
+  handler->LevelFail(2, 30);
+  EXPECT_EQ(log.Lines(engine::LogLevel::Info),
+            std::vector<std::string>{"<color=red>FailLevel_2: 30 seconds</color>"});
 }
 
 }  // namespace
