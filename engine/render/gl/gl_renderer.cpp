@@ -354,6 +354,11 @@ GLuint GlRenderer::Impl::Texture(const std::string& path) {
 void GlRenderer::Impl::DrawShadows(const DrawList& list) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  // Depth writes need the depth test on, whatever the last pass left.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
   if (list.shadowInstances.empty()) return;
   glUseProgram(shadowProgram);
