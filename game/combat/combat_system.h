@@ -15,11 +15,11 @@ class Collider;
 class CombatSystem : public engine::Behaviour {
  public:
   bool isEnemyInSightRange = false;
-  int damage = 35;                 ///< damage per hit [>0]
-  float timeBetweenAttacks = 1.0f;  ///< [s] cooldown between shots
-  float sightRange = 0.0f;          ///< [m] radius of the enemy scans (designer)
-  engine::LayerMask whatIsEnemy;    ///< layers enemies are looked for on (designer)
-  engine::LayerMask whatIsObstacle; ///< layers that block a shot (designer)
+  int damage = 35;                       ///< damage per hit [>0]
+  float timeBetweenAttacks = 1.0f;       ///< [s] cooldown between shots
+  float sightRange = 0.0f;               ///< [m] radius of the enemy scans (designer)
+  engine::LayerMask whatIsEnemy;         ///< layers enemies are looked for on (designer)
+  engine::LayerMask whatIsObstacle;      ///< layers that block a shot (designer)
   engine::Ref<engine::Transform> enemy;  ///< current target, none when unset
 
   bool IsEnemyInSightRange() const { return isEnemyInSightRange; }

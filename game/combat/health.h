@@ -6,7 +6,7 @@
 
 class Health : public engine::Behaviour {
  public:
-  int healthPoints = 0;  ///< current health; designer-set start value
+  int healthPoints = 0;   ///< current health; designer-set start value
   bool isKilled = false;  ///< the object has died (once; repair and resurrection clear it)
 
   int HealthPoints() const { return healthPoints; }

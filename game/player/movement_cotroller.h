@@ -8,8 +8,8 @@
 
 class MovementCotroller : public engine::Behaviour {
  public:
-  float speed = 5.0f;         ///< [m/s] travel speed at full deflection
-  float rotateSpeed = 25.0f;  ///< turn rate factor of the controller
+  float speed = 5.0f;                          ///< [m/s] travel speed at full deflection
+  float rotateSpeed = 25.0f;                   ///< turn rate factor of the controller
   engine::Ref<engine::Transform> startPos;     ///< home spot at the barracks
   engine::Ref<engine::Transform> unitsPoint;   ///< formation slot while serving a leader
   engine::Ref<engine::Transform> weaponPlace;  ///< where the workshop's guns lie

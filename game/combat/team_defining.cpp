@@ -1,0 +1,46 @@
+#include "game/combat/team_defining.h"
+
+#include "engine/assets/field_codec.h"
+#include "game/army/army_formation.h"
+#include "game/army/barracks.h"
+#include "game/combat/skin_team_color.h"
+#include "game/combat/team.h"
+#if __has_include("game/economy/money_manager.h")
+#include "game/economy/money_manager.h"
+#define TURF_HAS_MONEY_MANAGER 1
+#endif
+
+TURF_REGISTER_COMPONENT(TeamDefining, "TeamDefining", engine::Behaviour) {
+  t.Field("teamID", &TeamDefining::teamID)
+      .Field("_unitsPurchaseController", &TeamDefining::_unitsPurchaseController)
+      .Field("_armyFormation", &TeamDefining::_armyFormation)
+      .Field("barracks", &TeamDefining::barracks)
+      .Field("leader", &TeamDefining::leader)
+      .Field("tower", &TeamDefining::tower)
+      .Field("mortar", &TeamDefining::mortar)
+#ifdef TURF_HAS_MONEY_MANAGER
+      .Field("_moneyManager", &TeamDefining::_moneyManager)
+#endif
+      .Field("skinTeamColors", &TeamDefining::skinTeamColors);
+}
+
+void TeamDefining::Awake() {
+  for (int i = 0; i < 3; ++i) layers[static_cast<size_t>(i)] = team::SideLayer(i + 1);
+  if (!team::IsRival(teamID)) return;
+  const size_t i = static_cast<size_t>(teamID - 1);
+
+  for (auto& looks : skinTeamColors) {
+    SkinTeamColor* s = looks.get();
+    if (s && i < s->skins.size())
+      if (auto* look = s->skins[i].get()) look->SetActive(true);
+  }
+  if (auto* b = _unitsPurchaseController.get()) b->SetID(teamID);
+  if (auto* f = _armyFormation.get()) f->SetID(teamID);
+#ifdef TURF_HAS_MONEY_MANAGER
+  if (auto* m = _moneyManager.get()) m->SetID(teamID);
+#endif
+  const int layer = layers[i];
+  if (layer < 0) return;  // the layer table lacks the side's layer
+  for (auto* g : {barracks.get(), leader.get(), tower.get(), mortar.get()})
+    if (g) g->SetLayer(layer);
+}
