@@ -191,7 +191,8 @@ void MaxSDKProvider::RunDueCallsOfAll() {
 // [SECTION] SDK event handlers
 
 void MaxSDKProvider::OnInterstitialLoadFailed(const std::string& reason) {
-  engine::Log("ADS: interstitial load failed (" + reason + "), retrying in 1 s");
+  if (++_interFailures == 1)
+    engine::Log("ADS: interstitial load failed (" + reason + "), retrying every second");
   Invoke(&MaxSDKProvider::LoadInterstitial, kRetryDelaySeconds);
 }
 
@@ -208,7 +209,8 @@ void MaxSDKProvider::OnInterstitialDisplayFailed() { LoadInterstitial(); }
 void MaxSDKProvider::OnInterstitialHidden() { LoadInterstitial(); }
 
 void MaxSDKProvider::OnRewardedAdLoadFailed(const std::string& reason) {
-  engine::Log("ADS: rewarded ad load failed (" + reason + "), retrying in 1 s");
+  if (++_rewardFailures == 1)
+    engine::Log("ADS: rewarded ad load failed (" + reason + "), retrying every second");
   Invoke(&MaxSDKProvider::LoadRewardedAd, kRetryDelaySeconds);
 }
 

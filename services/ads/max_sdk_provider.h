@@ -57,13 +57,13 @@ class MaxSDKProvider final : public IAdsProvider {
   void SubscribeRewardedEvents();
 
   // [SECTION] SDK event handlers
-  void OnInterstitialLoaded() {}
+  void OnInterstitialLoaded() { _interFailures = 0; }
   void OnInterstitialLoadFailed(const std::string& reason);
   void OnInterstitialDisplayed();
   void OnInterstitialDisplayFailed();
   void OnInterstitialClicked() {}
   void OnInterstitialHidden();
-  void OnRewardedAdLoaded() {}
+  void OnRewardedAdLoaded() { _rewardFailures = 0; }
   void OnRewardedAdLoadFailed(const std::string& reason);
   void OnRewardedAdDisplayed();
   void OnRewardedAdDisplayFailed();
@@ -77,6 +77,10 @@ class MaxSDKProvider final : public IAdsProvider {
   std::string interId;
   std::string rewardId;
   bool _clicked = false;
+  // Failed loads in a row: only the first of a run is logged, so a device
+  // that is offline for an hour does not fill the log with retries.
+  int _interFailures = 0;
+  int _rewardFailures = 0;
 
   struct Delayed {
     double at;  // [s] game time

@@ -9,6 +9,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/platform/log.h"
 #include "services/ads/image_blocker_event.h"
 #include "services/sdk/ad_mediation.h"
 #include "services_test_util.h"
@@ -46,8 +47,11 @@ class MaxSDKProviderTest : public ::testing::Test {
 };
 
 TEST_F(MaxSDKProviderTest, FailedLoadsAreRetriedASecondLaterWithoutLimit) {
+  engine::LogCapture log;
   StartProvider(1.0f);
   rt.StepFrames(10 * 60);
+  EXPECT_EQ(log.Count("ADS: rewarded ad load failed (no fill), retrying every second"), 1u)
+      << "a run of failures is logged once";
   // Each round: 0.5 s of loading, then 1 s before the retry.
   ASSERT_GE(failTimes.size(), 6u);
   for (size_t i = 1; i < failTimes.size(); ++i)
