@@ -122,7 +122,9 @@ bool World::Invoke(uint32_t index, TweenCallback& fn) {
 }
 
 bool World::Invoke(uint32_t index, Callback which) {
-  return Invoke(index, records_[index].callbacks[which]);
+  Record& r = records_[index];
+  if (!(r.callbackMask & (1u << which))) return r.alive;
+  return Invoke(index, r.callbacks[which]);
 }
 
 void World::Kill(uint32_t index, bool runOnKill) {
@@ -456,6 +458,10 @@ void SetCallback(Id id, int which, TweenCallback fn) {
     LogWarning("TWEEN: a tween's callbacks cannot be replaced from inside its own callback");
     return;
   }
+  if (fn)
+    r->callbackMask |= static_cast<uint8_t>(1u << which);
+  else
+    r->callbackMask &= static_cast<uint8_t>(~(1u << which));
   r->callbacks[which] = std::move(fn);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Inside the tween module: the pooled tween records and the world that steps
 // them. Not for use outside engine/tween.
-#include <deque>
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -86,16 +86,18 @@ struct Record {
   double delayElapsed = 0;
   double position = 0;  // [s] run since the delay, all loops
   uint32_t parent = kNoParent;
+  uint8_t callbackMask = 0;  // which callbacks are set, so the step need not look at them
 
+  // Values: floats use x, Vec2 xy, Vec3 xyz, colours rgba. Kept beside the
+  // timing fields: the step reads both for every tween.
+  Vec4 to{0}, from{0}, change{0};
+
+  Access access;
   Ref<Object> target;
   Ref<Transform> transform;
-  Access access;
-  TweenCallback callbacks[kCallbackCount];
-
-  // Values: floats use x, Vec2 xy, Vec3 xyz, colours rgba.
-  Vec4 to{0}, from{0}, change{0};
   Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
   Vec3 up{0, 1, 0};
+  TweenCallback callbacks[kCallbackCount];
 
   // Punch and shake: offsets at the end of each leg, and each leg's end as a
   // share of the duration.
@@ -107,8 +109,26 @@ struct Record {
   double lastInsertAt = 0;
 };
 
-// The one tween world of the process. Records live in a deque so that a
-// reference stays valid while callbacks create more tweens.
+// Records in blocks that never move, so that a reference stays valid while
+// callbacks create more tweens, and neighbours in the pool are neighbours in
+// memory (the step walks them in order).
+class RecordStore {
+ public:
+  static constexpr uint32_t kBlock = 256;
+  Record& operator[](uint32_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Record& operator[](uint32_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  uint32_t size() const { return size_; }
+  void emplace_back() {
+    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<Record[]>(kBlock));
+    ++size_;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Record[]>> blocks_;
+  uint32_t size_ = 0;
+};
+
+// The one tween world of the process.
 class World {
  public:
   static World& Get();
@@ -159,7 +179,7 @@ class World {
   void SeqMove(uint32_t index, double a, double b, bool callbacks, bool inclusiveStart);
   void ChildGoto(uint32_t index, double local, bool callbacks);
 
-  std::deque<Record> records_;
+  RecordStore records_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> graveyard_;  // ended, slots freed once no callback can be running
   std::vector<uint32_t> active_;     // creation order
