@@ -1,0 +1,37 @@
+#pragma once
+// MoneyManager: the wallet of one leader (or of an object that collects for
+// a leader). Money and metal live only as long as the level; a purchase is
+// the caller's own check followed by a write through the clamping setter, so
+// a wallet never holds a negative amount whoever writes it.
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+
+class MoneyManager : public engine::Behaviour {
+ public:
+  int countOfMoney = 0;  ///< money held; designer-set start for the player's leader
+  int countOfMetal = 0;  ///< captured guns held
+  int id = 0;            ///< owner's side (0 player, 1-3 rivals)
+  bool isBot = false;    ///< a bot's wallet does not announce itself
+
+  // Raised once per non-bot wallet, the frame after its first frame. Every
+  // wallet resets the list on creation, so only a late subscriber hears it.
+  static engine::Event<MoneyManager*, int> GetMoneyManager;
+
+  int CountOfMoney() const { return countOfMoney; }
+  void SetCountOfMoney(int v) { countOfMoney = std::max(v, 0); }
+  int CountOfMetal() const { return countOfMetal; }
+  void SetCountOfMetal(int v) { countOfMetal = std::max(v, 0); }
+  int ID() const { return id; }
+  void SetID(int v) { id = v; }
+
+  const char* TypeName() const override { return "MoneyManager"; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  engine::Routine Announce();
+};
