@@ -9,6 +9,7 @@
 // countOfUnits is the capacity minus the soldiers serving the leader
 // (armyInComand). A fallen soldier is dropped from its list on the next frame,
 // which frees its place, and the spawn routine replaces it.
+#include <functional>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
@@ -23,7 +24,7 @@ class Text;
 }  // namespace engine
 
 class BusyPointChecker;
-class EnemyHealth;
+class Health;
 class MoneyManager;
 class MovementCotroller;
 class UnitsCountUpgradeSystem;
@@ -55,7 +56,7 @@ class UnitsPurchaseController : public engine::Behaviour {
   float spawnSpeed = 3;                        ///< [s] [>0] between spawn attempts
   int maximumCountOfUnits = 0;                 ///< squad poses switched on
   engine::Ref<UnitsCountUpgradeSystem> _countUpgradeSystem;  ///< the capacity purchase zone
-  engine::Ref<EnemyHealth> _enemyHealth;       ///< rival barracks only: its own health
+  engine::Ref<Health> _enemyHealth;  ///< rival barracks only: its own health (an EnemyHealth)
   bool enemiesSpawner = false;                 ///< rival variant (set when _enemyHealth is)
   engine::Ref<engine::AudioSource> levelUpSound;  ///< played when a rank completes
   engine::Ref<engine::GameObject> barracks;    ///< the building; a child marks the spawn point
@@ -83,6 +84,10 @@ class UnitsPurchaseController : public engine::Behaviour {
   bool IsPressed() const { return isPressed; }
   int CurrentNumberOfUnits() const { return currentNumberOfUnits; }
 
+  // Played when a rank of the player's barracks completes; the app points it at
+  // the haptics' success pulse (the game layer cannot reach the device).
+  static inline std::function<void()> playSuccessHaptic;
+
   // [SECTION] operations
   // The leader left the joining zone: every soldier at the base joins him.
   void JoinUnitToArmy(engine::Collider* leader);
@@ -103,6 +108,7 @@ class UnitsPurchaseController : public engine::Behaviour {
   engine::Routine SpawnRoutine();
   engine::Routine UpgradeRoutine(engine::Ref<engine::Image> image);
   void SpawnUnit();
+  void CompleteRank(engine::Image* image);
   void SwitchOnSquadPoses(int count);
   void CollectActiveSquadPoses();
   void ShowRequiredMoney();
@@ -110,4 +116,5 @@ class UnitsPurchaseController : public engine::Behaviour {
 
   int requiredMoneyForUnitCountUpgrade_ = 0;
   engine::RoutineHandle upgradeRoutine_;
+  bool spawnFaultReported_ = false;
 };
