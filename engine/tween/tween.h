@@ -11,7 +11,11 @@
 //                       delay is over, on the first step that moves its clock.
 // [SECTION] targets     a tween may name a target object; KillTweens(target)
 //                       ends all of them, and a tween dies (silently, no
-//                       callbacks) once its target is destroyed.
+//                       callbacks) once its target is destroyed. The target is
+//                       the very object given (the transform, for the
+//                       transform shortcuts), not its game object.
+// [SECTION] order       tweens step in the order they were made, so when two
+//                       write the same value the newer one has the last word.
 // [SECTION] callbacks   OnUpdate after every step that moved it, OnStepComplete
 //                       at the end of each loop, OnComplete when it ran to its
 //                       end (or Complete() was called), OnKill whenever it ends.

@@ -169,6 +169,17 @@ TEST_F(TweenTiming, ZeroDurationTweenJumpsToItsEndOnItsFirstStep) {
   EXPECT_TRUE(endless.IsActive());
 }
 
+TEST_F(TweenTiming, TheNewerOfTwoTweensOnOneValueHasTheLastWord) {
+  // The ambient music starts a fresh volume tween every frame; the newest one
+  // must be the one heard.
+  float volume = 1;
+  FloatTween(volume, 0, 1);
+  Steps(1);
+  FloatTween(volume, 1, 0.5f);
+  Steps(1);
+  EXPECT_FLOAT_EQ(volume, 0.5f + (1 - 0.5f) * 0.5f);
+}
+
 TEST_F(TweenTiming, StepsAtTheTweenStepOfTheFrame) {
   // The frame's tween step runs with the frame's game step (1/60 s).
   float v = 0;
