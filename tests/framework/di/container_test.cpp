@@ -167,6 +167,19 @@ TURF_INJECTION_TABLE(Child) {
   t.In("childService", &Child::childService).Sub("OnOwn", &Child::OnOwn);
 }
 
+// A static field, and lookups by interface.
+class Statics : public InjectedMono {
+  TURF_INJECTABLE(Statics, InjectedMono);
+  static inline Ref<SignalBus> sharedBus;
+  InterfaceRef<IScore> ownScore;
+  std::vector<InterfaceRef<IScore>> allScores;
+};
+TURF_INJECTION_TABLE(Statics) {
+  t.In("sharedBus", &Statics::sharedBus)
+      .Get("ownScore", &Statics::ownScore)
+      .Find("allScores", &Statics::allScores);
+}
+
 // [SECTION] fixture
 class Container : public ::testing::Test {
  protected:
@@ -382,6 +395,18 @@ TEST_F(Container, ListFieldsLogTheirLineAndStayUnchanged) {
   EXPECT_EQ(h->viaGet.size(), 1u);
   EXPECT_EQ(h->viaGetChild.size(), 2u);
   EXPECT_TRUE(h->viaFind.empty());
+}
+
+TEST_F(Container, StaticFieldsAreFilledAndInterfacesServeLookups) {
+  Statics::sharedBus.Reset();
+  AddService<Service>("Service");
+  GameObject* g = GameObject::Create("Holder");
+  OtherService* own = g->AddComponent<OtherService>();
+  auto* s = g->AddComponent<Statics>();
+  EXPECT_EQ(Statics::sharedBus.get(), &di->Bus());
+  EXPECT_EQ(s->ownScore->Score(), own->Score());
+  EXPECT_EQ(s->allScores.size(), 2u);
+  Statics::sharedBus.Reset();
 }
 
 // [SECTION] SingleMono
