@@ -5,10 +5,7 @@
 #include "game/army/barracks.h"
 #include "game/combat/skin_team_color.h"
 #include "game/combat/team.h"
-#if __has_include("game/economy/money_manager.h")
 #include "game/economy/money_manager.h"
-#define TURF_HAS_MONEY_MANAGER 1
-#endif
 
 TURF_REGISTER_COMPONENT(TeamDefining, "TeamDefining", engine::Behaviour) {
   t.Field("teamID", &TeamDefining::teamID)
@@ -18,9 +15,7 @@ TURF_REGISTER_COMPONENT(TeamDefining, "TeamDefining", engine::Behaviour) {
       .Field("leader", &TeamDefining::leader)
       .Field("tower", &TeamDefining::tower)
       .Field("mortar", &TeamDefining::mortar)
-#ifdef TURF_HAS_MONEY_MANAGER
       .Field("_moneyManager", &TeamDefining::_moneyManager)
-#endif
       .Field("skinTeamColors", &TeamDefining::skinTeamColors);
 }
 
@@ -36,9 +31,7 @@ void TeamDefining::Awake() {
   }
   if (auto* b = _unitsPurchaseController.get()) b->SetID(teamID);
   if (auto* f = _armyFormation.get()) f->SetID(teamID);
-#ifdef TURF_HAS_MONEY_MANAGER
   if (auto* m = _moneyManager.get()) m->SetID(teamID);
-#endif
   const int layer = layers[i];
   if (layer < 0) return;  // the layer table lacks the side's layer
   for (auto* g : {barracks.get(), leader.get(), tower.get(), mortar.get()})
