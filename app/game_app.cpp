@@ -21,6 +21,8 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/sdl/window_platform.h"
 #include "engine/platform/settings.h"
+#include "services/sdk/analytics_sdk.h"
+#include "services/sdk/haptics.h"
 
 namespace fs = std::filesystem;
 
@@ -157,6 +159,7 @@ int RunGame(const GameOptions& o) {
       return false;
     });
   }
+  sdk::AnalyticsSdk::Init(dataDir.path);
   engine::AudioSystemDef audio;
   audio.headless = o.headless;
   engine::AudioSystem::Open(audio);
@@ -194,6 +197,9 @@ int RunGame(const GameOptions& o) {
         engine::Prefs::Close();
         return 2;
       }
+      sdk::Haptics::SetRumbleHook([](sdk::HapticPulse, const sdk::HapticShape& shape) {
+        engine::WindowPlatform::Rumble(shape.lowFrequency, shape.highFrequency, shape.milliseconds);
+      });
     }
     if (!rt.LoadSceneNow(start)) {
       engine::Prefs::Close();
@@ -217,9 +223,11 @@ int RunGame(const GameOptions& o) {
     if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
     if (window) {
       if (o.screenshot && !window->Screenshot(*o.screenshot)) status = 2;
+      sdk::Haptics::SetRumbleHook(nullptr);
       window->Close();
     }
   }
+  sdk::AnalyticsSdk::Shutdown();
   engine::AudioSystem::Close();
   engine::Prefs::Close();
   return status;

@@ -174,8 +174,16 @@ WindowPlatform* WindowPlatform::Current() { return g_current; }
 bool WindowPlatform::DisplayAvailable() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL falls back to drivers that draw nowhere (offscreen, dummy) when there
+  // is no display; a player would see nothing, so those count as no display
+  // unless someone asked for them by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  bool nowhere = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                            SDL_strcmp(driver, "evdev") == 0);
+  bool available = !nowhere || (asked && *asked);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return available;
 }
 
 bool WindowPlatform::IsOpen() const { return impl_->window != nullptr; }
