@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/autoplay.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +203,7 @@ int RunGame(const GameOptions& o) {
         engine::WindowPlatform::Rumble(shape.lowFrequency, shape.highFrequency, shape.milliseconds);
       });
     }
+    if (o.autoplay) InstallAutoplay();
     if (!rt.LoadSceneNow(start)) {
       engine::Prefs::Close();
       return 2;
