@@ -4,6 +4,8 @@
 // the caller's own check followed by a write through the clamping setter, so
 // a wallet never holds a negative amount whoever writes it.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
@@ -23,6 +25,16 @@ class MoneyManager : public engine::Behaviour {
   void SetCountOfMoney(int v) { countOfMoney = std::max(v, 0); }
   int CountOfMetal() const { return countOfMetal; }
   void SetCountOfMetal(int v) { countOfMetal = std::max(v, 0); }
+  // Credits (or debits, for a negative amount) without wrapping past the
+  // int range, so a very large pile can never turn into an empty wallet.
+  void AddMoney(int amount) { SetCountOfMoney(SaturatingAdd(countOfMoney, amount)); }
+  void AddMetal(int amount) { SetCountOfMetal(SaturatingAdd(countOfMetal, amount)); }
+  static int SaturatingAdd(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+  }
+
   int ID() const { return id; }
   void SetID(int v) { id = v; }
 
