@@ -51,20 +51,27 @@ void GameObject::SetActive(bool active) {
   RefreshActive();
 }
 
-void GameObject::RefreshActive() {
+void GameObject::CollectActiveChanges(std::vector<std::pair<GameObject*, bool>>& changed) {
   bool now = activeSelf_ && ParentActive();
-  if (now == activeInHierarchy_) return;
+  if (now == activeInHierarchy_) return;  // the subtree below keeps its state too
   activeInHierarchy_ = now;
-  if (now) {
-    RunCreationCalls();
-    // A creation call may have switched this object off again.
-    if (!activeInHierarchy_) return;
-  } else {
-    RunDisableCalls();
+  changed.emplace_back(this, now);
+  for (Transform* c : transform_.children_) c->gameObject_->CollectActiveChanges(changed);
+}
+
+void GameObject::RefreshActive() {
+  // The whole subtree learns its new state first, so that a creation call
+  // sees its active children; then the calls run depth first.
+  std::vector<std::pair<GameObject*, bool>> changed;
+  CollectActiveChanges(changed);
+  for (auto& [g, active] : changed) {
+    // An earlier call may have switched this one again; its own refresh ran then.
+    if (g->activeInHierarchy_ != active) continue;
+    if (active)
+      g->RunCreationCalls();
+    else
+      g->RunDisableCalls();
   }
-  // Index loop: a call may add or move children.
-  for (size_t i = 0; i < transform_.children_.size(); ++i)
-    transform_.children_[i]->gameObject_->RefreshActive();
 }
 
 void GameObject::RunCreationCalls() {

@@ -145,6 +145,7 @@ class GameObject final : public Object {
   // Recomputes activeInHierarchy for this subtree and runs the calls that
   // follow from the change.
   void RefreshActive();
+  void CollectActiveChanges(std::vector<std::pair<GameObject*, bool>>& changed);
   bool ParentActive() const;
   void RunCreationCalls();  // Awake + OnEnable of this object's components
   void RunDisableCalls();

@@ -263,3 +263,17 @@ TEST(EventTest, ResetExtendInvokeInOrder) {
   e.Invoke(3);
   EXPECT_EQ(seen.size(), 2u);
 }
+
+TEST_F(Lifecycle, ActivatedParentSeesItsActiveChildrenInAwake) {
+  auto* parent = GameObject::Create("parent");
+  parent->SetActive(false);
+  auto* child = GameObject::Create("child", parent->transform());
+  AddProbe(child, "c");
+  auto* p = AddProbe(parent, "p");
+  size_t seen = 0;
+  p->onAwake = [&](Probe* self) { seen = self->gameObject()->GetComponentsInChildren<Probe>().size(); };
+  parent->SetActive(true);
+  EXPECT_EQ(seen, 2u);
+  // Parent first, then the child, each with Awake then OnEnable.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+}
