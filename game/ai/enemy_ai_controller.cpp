@@ -28,7 +28,7 @@ TURF_REGISTER_COMPONENT(EnemyAIController, "EnemyAIController", engine::Behaviou
 }
 
 namespace {
-constexpr float kTurretTurnRate = 15;    // [1/s] blend factor per second
+constexpr float kTurretTurnRate = 15;       // [1/s] blend factor per second
 constexpr float kProjectileFlight = 0.15f;  // [s]
 }  // namespace
 
@@ -143,7 +143,7 @@ void EnemyAIController::Chase() {
   if (engine::Transform* target = player.get()) {
     // A leader is shot from the post, never run at.
     SetDestination(target->gameObject()->CompareTag("PlayerLeader") ? transform()->position()
-                                                                     : target->position());
+                                                                    : target->position());
   } else {
     isTargetsSelected = false;
   }

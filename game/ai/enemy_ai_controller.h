@@ -25,23 +25,23 @@ class Health;
 
 class EnemyAIController : public engine::Behaviour {
  public:
-  float timeBetweenAttacks = 1;   ///< [s] from a shot to its hit (the reload)
-  float attackRange = 10;         ///< [m] straight-line reach of a shot
-  int damage = 35;                ///< health taken per hit
-  engine::LayerMask whatIsPlayer;  ///< layers of the player-side fighters
+  float timeBetweenAttacks = 1;           ///< [s] from a shot to its hit (the reload)
+  float attackRange = 10;                 ///< [m] straight-line reach of a shot
+  int damage = 35;                        ///< health taken per hit
+  engine::LayerMask whatIsPlayer;         ///< layers of the player-side fighters
   engine::Ref<engine::Transform> player;  ///< current target, none when idle
   engine::Ref<Health> _playerHealth;      ///< the target's health, cached
   bool isAlreadyAttacked = false;
   bool isPlayerInSightRange = false;
   bool isPlayerInAttackRange = false;
   bool isTargetsSelected = false;
-  engine::Vec3 firstPos{0};                         ///< the post (position on the first frame)
-  engine::Ref<engine::Transform> protectingZone;    ///< found on the first frame
+  engine::Vec3 firstPos{0};                       ///< the post (position on the first frame)
+  engine::Ref<engine::Transform> protectingZone;  ///< found on the first frame
   std::vector<engine::Ref<engine::ParticleSystem>> particleFireGun;  ///< muzzles
-  engine::TemplateRef projectile;                   ///< the visible bullet
-  bool isVehicle = false;                           ///< turns `vehicleTower` instead of itself
-  engine::Ref<engine::Transform> vehicleTower;      ///< the vehicle's turret
-  engine::Ref<engine::AudioSource> gunAudio;        ///< the shot sound
+  engine::TemplateRef projectile;                                    ///< the visible bullet
+  bool isVehicle = false;                       ///< turns `vehicleTower` instead of itself
+  engine::Ref<engine::Transform> vehicleTower;  ///< the vehicle's turret
+  engine::Ref<engine::AudioSource> gunAudio;    ///< the shot sound
 
   bool IsVehicle() const { return isVehicle; }
   void SetIsVehicle(bool v) { isVehicle = v; }

@@ -13,7 +13,7 @@ class LeaderRunSpeed;
 
 class PlayerAIMovement : public SoldierMovement {
  public:
-  static constexpr float kSlotReachDistance = 0.5f;  ///< [m] closer than this: arrived
+  static constexpr float kSlotReachDistance = 0.5f;   ///< [m] closer than this: arrived
   static constexpr float kKeepPlaceDistance = 0.75f;  ///< [m] pushed by the joystick within this
   static constexpr float kStartAgentSpeed = 8.5f;     ///< [m/s]
   static constexpr float kTurnAngularSpeed = 360;     ///< [deg/s]

@@ -20,18 +20,18 @@ class WeaponsUnitsHandler;
 
 class SoldierMovement : public MovementCotroller {
  public:
-  engine::Ref<Health> _playerHealth;               ///< own health
-  engine::Ref<engine::Animator> animator;          ///< found on the first frame
-  engine::Ref<CombatSystem> _combatSystem;         ///< found on the first frame
-  engine::Ref<engine::NavMeshAgent> agent;         ///< found on the first frame
+  engine::Ref<Health> _playerHealth;                             ///< own health
+  engine::Ref<engine::Animator> animator;                        ///< found on the first frame
+  engine::Ref<CombatSystem> _combatSystem;                       ///< found on the first frame
+  engine::Ref<engine::NavMeshAgent> agent;                       ///< found on the first frame
   engine::Ref<engine::CharacterController> characterController;  ///< found on the first frame
-  engine::Ref<engine::Transform> leaderUnit;       ///< the leader it serves (set by the barracks)
-  engine::Vec3 offset{0};       ///< leader position minus own, captured once in CommandState
+  engine::Ref<engine::Transform> leaderUnit;  ///< the leader it serves (set by the barracks)
+  engine::Vec3 offset{0};  ///< leader position minus own, captured once in CommandState
   AIState currentState = AIState::StartState;
-  bool isSet = false;           ///< the CommandState set-up is done (once for life)
-  engine::Vec3 movement{0};     ///< last destination or copied joystick vector
+  bool isSet = false;        ///< the CommandState set-up is done (once for life)
+  engine::Vec3 movement{0};  ///< last destination or copied joystick vector
   engine::Ref<WeaponsUnitsHandler> _weaponsUnitsHandler;  ///< weapon holder in its children
-  int interval = 3;             ///< [frames] [>=1] between sight tests
+  int interval = 3;                                       ///< [frames] [>=1] between sight tests
 
   engine::Animator* Animator() const { return animator.get(); }
   engine::Transform* LeaderUnit() const { return leaderUnit.get(); }

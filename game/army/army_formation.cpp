@@ -1,7 +1,8 @@
 #include "game/army/army_formation.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/assets/field_codec.h"
 #include "engine/core/random.h"
@@ -68,8 +69,8 @@ void ArmyFormation::MakeSlot(const engine::Vec3& place) {
   } else {
     // A formation without its template still gets bare points, so the army can join.
     if (_busyPointCheckers.empty())
-      engine::LogWarning(fmt::format("ARMY: {}.slotTemplate is not set; making bare slots",
-                                     gameObject()->name()));
+      engine::LogWarning(
+          fmt::format("ARMY: {}.slotTemplate is not set; making bare slots", gameObject()->name()));
     slot = engine::GameObject::Create(fmt::format("Slot {}", _busyPointCheckers.size()), parent);
     slot->transform()->SetPositionAndRotation(place, rotation);
   }

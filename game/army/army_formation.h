@@ -20,22 +20,22 @@ class ArmyFormation : public engine::Behaviour {
   static constexpr int kLastBarracksFormationId = 664;
   // Blocked tests of one slot before the ring starts to widen on every further one.
   static constexpr int kTriesBeforeWidening = 20;
-  static constexpr float kWidenStep = 0.5f;    ///< [m] ring growth per blocked test
+  static constexpr float kWidenStep = 0.5f;      ///< [m] ring growth per blocked test
   static constexpr float kSlotClearance = 0.5f;  ///< [m] radius kept free around a slot
   // A place that stays blocked this long is taken anyway, so a mask that covers
   // the whole district cannot hang the level.
   static constexpr int kMaxTriesPerSlot = 10000;
 
-  int numObjects = 10;          ///< slots to make; bot commands set it before the start
-  float radius = 1;             ///< [m] [>0] ring radius; keeps its widened value
+  int numObjects = 10;               ///< slots to make; bot commands set it before the start
+  float radius = 1;                  ///< [m] [>0] ring radius; keeps its widened value
   engine::TemplateRef slotTemplate;  ///< a slot; carries a BusyPointChecker
   std::vector<engine::Vec3> poses;   ///< places of the made slots, in order
   engine::LayerMask _layerMask;      ///< layers whose colliders block a place
   engine::Ref<engine::Transform> pointsParent;  ///< parent of the slots (moves with the leader)
   std::vector<engine::Ref<BusyPointChecker>> _busyPointCheckers;  ///< made slots, in order
-  int id = 0;                                                 ///< team id
-  engine::Ref<UnitsPurchaseController> unitsPurchaseController;  ///< receives the slots
-  float time = 0.1f;       ///< [s] between two slots
+  int id = 0;                                                     ///< team id
+  engine::Ref<UnitsPurchaseController> unitsPurchaseController;   ///< receives the slots
+  float time = 0.1f;                                              ///< [s] between two slots
   bool isSomething = false;  ///< result of the last blocking test
   bool isDone = false;       ///< every slot exists
 

@@ -9,7 +9,7 @@ class UnitsPurchaseController;
 
 class ArmyJoiner : public engine::Behaviour {
  public:
-  engine::Ref<engine::GameObject> leaderUnit;  ///< the side's leader
+  engine::Ref<engine::GameObject> leaderUnit;                     ///< the side's leader
   engine::Ref<UnitsPurchaseController> _unitsPurchaseController;  ///< the barracks
 
   void OnTriggerEnter(engine::Collider* other) override;

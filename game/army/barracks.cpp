@@ -5,8 +5,9 @@
 // [SECTION] capacity purchase
 #include "game/army/barracks.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <string>
 
 #include "engine/assets/field_codec.h"
@@ -145,17 +146,18 @@ MovementCotroller* UnitsPurchaseController::ControllerOf(engine::GameObject* sol
 }
 
 void UnitsPurchaseController::SpawnUnit() {
-  const bool known = id >= 0 && static_cast<size_t>(id) < units.size() &&
-                     units[static_cast<size_t>(id)];
+  const bool known =
+      id >= 0 && static_cast<size_t>(id) < units.size() && units[static_cast<size_t>(id)];
   if (!known) {
     if (!spawnFaultReported_)
-      engine::LogError(fmt::format("ARMY: barracks \"{}\": units[{}] is not set; no soldier spawned",
-                                   gameObject()->name(), id));
+      engine::LogError(
+          fmt::format("ARMY: barracks \"{}\": units[{}] is not set; no soldier spawned",
+                      gameObject()->name(), id));
     spawnFaultReported_ = true;
     return;
   }
-  const engine::Vec3 at = spawnPoint ? spawnPoint->transform()->position()
-                                     : transform()->position();
+  const engine::Vec3 at =
+      spawnPoint ? spawnPoint->transform()->position() : transform()->position();
   engine::Transform* home = armyOnBase ? armyOnBase->transform() : nullptr;
   engine::GameObject* soldier =
       engine::Instantiate(units[static_cast<size_t>(id)], at, engine::math::Identity(), home);
@@ -250,8 +252,8 @@ void UnitsPurchaseController::ReturnArmyToBase(engine::Collider* leader) {
   for (auto& slot : _busyPointCheckersOnBase) {
     engine::GameObject* unit = slot ? slot->Unit() : nullptr;
     if (!unit) continue;
-    const bool listed = std::any_of(army.begin(), army.end(),
-                                    [unit](const auto& s) { return s.get() == unit; });
+    const bool listed =
+        std::any_of(army.begin(), army.end(), [unit](const auto& s) { return s.get() == unit; });
     if (!listed) army.emplace_back(unit);
   }
   armyInComand.clear();
@@ -287,9 +289,9 @@ engine::Routine UnitsPurchaseController::UpgradeRoutine(engine::Ref<engine::Imag
       co_return;
     }
     if (k < 0 || k >= static_cast<int>(raisingCostPerUnit.size())) {
-      engine::LogError(fmt::format(
-          "ARMY: barracks \"{}\": raisingCostPerUnit has {} entries, rank {} needs one",
-          gameObject()->name(), raisingCostPerUnit.size(), k));
+      engine::LogError(
+          fmt::format("ARMY: barracks \"{}\": raisingCostPerUnit has {} entries, rank {} needs one",
+                      gameObject()->name(), raisingCostPerUnit.size(), k));
       co_return;
     }
     const int product = k * raisingCostPerUnit[static_cast<size_t>(k)];
@@ -303,10 +305,10 @@ engine::Routine UnitsPurchaseController::UpgradeRoutine(engine::Ref<engine::Imag
     ShowRequiredMoney();
     wallet->SetCountOfMoney(money - speedMoneyTaking);
     if (image) {
-      const float share = amountOfDollarsPerOneUnit > 0
-                              ? static_cast<float>(speedMoneyTaking) /
-                                    static_cast<float>(amountOfDollarsPerOneUnit)
-                              : 1.0f;
+      const float share =
+          amountOfDollarsPerOneUnit > 0
+              ? static_cast<float>(speedMoneyTaking) / static_cast<float>(amountOfDollarsPerOneUnit)
+              : 1.0f;
       image->SetFillAmount(image->FillAmount() + share);
     }
     if (requiredMoneyForUnitCountUpgrade_ <= 0) CompleteRank(image.get());
@@ -316,8 +318,7 @@ engine::Routine UnitsPurchaseController::UpgradeRoutine(engine::Ref<engine::Imag
 void UnitsPurchaseController::CompleteRank(engine::Image* image) {
   const size_t k = static_cast<size_t>(upgradeCountTime);
   const int added = amountOfUnitsPerRank[k];
-  maximumCountOfUnits =
-      std::min(maximumCountOfUnits + added, static_cast<int>(squadPoses.size()));
+  maximumCountOfUnits = std::min(maximumCountOfUnits + added, static_cast<int>(squadPoses.size()));
   SwitchOnSquadPoses(maximumCountOfUnits);
 
   const bool last = k >= raisingCostPerUnit.size();

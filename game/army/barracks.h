@@ -37,16 +37,16 @@ class UnitsPurchaseController : public engine::Behaviour {
   int amountOfDollarsPerOneUnit = 0;            ///< [money] price of the current rank
   std::vector<engine::Ref<BusyPointChecker>> _busyPointCheckers;        ///< the leader's slots
   std::vector<engine::Ref<BusyPointChecker>> _busyPointCheckersOnBase;  ///< one per squad pose
-  std::vector<engine::TemplateRef> units;  ///< soldier template per team id; units[id] spawns
-  int id = 0;                              ///< team id (0 the player)
-  bool isPlayer = false;                   ///< player's barracks: PlayerAIMovement soldiers
-  engine::Ref<MoneyManager> _moneyManager;        ///< the side's wallet (on the leader)
-  engine::Ref<engine::GameObject> squadPosesParent;     ///< its children are the squad poses
-  engine::Ref<engine::GameObject> reforgedWeaponPlace;  ///< every soldier's WeaponPlace
-  std::vector<engine::Ref<engine::GameObject>> squadPoses;        ///< built on the first frame
+  std::vector<engine::TemplateRef> units;   ///< soldier template per team id; units[id] spawns
+  int id = 0;                               ///< team id (0 the player)
+  bool isPlayer = false;                    ///< player's barracks: PlayerAIMovement soldiers
+  engine::Ref<MoneyManager> _moneyManager;  ///< the side's wallet (on the leader)
+  engine::Ref<engine::GameObject> squadPosesParent;         ///< its children are the squad poses
+  engine::Ref<engine::GameObject> reforgedWeaponPlace;      ///< every soldier's WeaponPlace
+  std::vector<engine::Ref<engine::GameObject>> squadPoses;  ///< built on the first frame
   std::vector<engine::Ref<engine::GameObject>> activeSquadPoses;  ///< active poses, child order
-  int countOfUnits = 10;          ///< capacity not taken by soldiers serving the leader
-  int currentNumberOfUnits = 0;   ///< soldiers at the base
+  int countOfUnits = 10;         ///< capacity not taken by soldiers serving the leader
+  int currentNumberOfUnits = 0;  ///< soldiers at the base
   std::vector<engine::Ref<engine::GameObject>> army;          ///< waiting at the base
   std::vector<engine::Ref<engine::GameObject>> armyInComand;  ///< serving the leader
   engine::Ref<engine::GameObject> armyOnBase;  ///< parent of the soldiers at the base
@@ -57,13 +57,13 @@ class UnitsPurchaseController : public engine::Behaviour {
   int maximumCountOfUnits = 0;                 ///< squad poses switched on
   engine::Ref<UnitsCountUpgradeSystem> _countUpgradeSystem;  ///< the capacity purchase zone
   engine::Ref<Health> _enemyHealth;  ///< rival barracks only: its own health (an EnemyHealth)
-  bool enemiesSpawner = false;                 ///< rival variant (set when _enemyHealth is)
+  bool enemiesSpawner = false;       ///< rival variant (set when _enemyHealth is)
   engine::Ref<engine::AudioSource> levelUpSound;  ///< played when a rank completes
-  engine::Ref<engine::GameObject> barracks;    ///< the building; a child marks the spawn point
-  engine::Ref<engine::GameObject> spawnPoint;  ///< found on the first frame
-  int unitLvl = 0;                             ///< index of the look a new soldier shows
-  bool isJoined = false;                       ///< a join or return is being carried out
-  bool isPressed = false;                      ///< the army is out with the leader
+  engine::Ref<engine::GameObject> barracks;       ///< the building; a child marks the spawn point
+  engine::Ref<engine::GameObject> spawnPoint;     ///< found on the first frame
+  int unitLvl = 0;                                ///< index of the look a new soldier shows
+  bool isJoined = false;                          ///< a join or return is being carried out
+  bool isPressed = false;                         ///< the army is out with the leader
 
   // [SECTION] properties
   int AmountOfDollarsPerOneUnit() const { return amountOfDollarsPerOneUnit; }

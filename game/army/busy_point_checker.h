@@ -9,7 +9,7 @@
 
 class BusyPointChecker : public engine::Behaviour {
  public:
-  bool isBusy = false;                  ///< a unit holds this point
+  bool isBusy = false;                   ///< a unit holds this point
   engine::Ref<engine::GameObject> unit;  ///< the unit holding it (none when free)
 
   bool IsBusy() const { return isBusy; }

@@ -23,10 +23,10 @@ class UnitsCountUpgradeSystem : public engine::Behaviour {
  public:
   static constexpr float kBanknoteInterval = 0.15f;  ///< [s] between two flying banknotes
 
-  bool isReadyToPress = false;                   ///< the side's leader stands in the zone
-  engine::TemplateRef dollar;                    ///< the flying banknote
-  engine::Ref<engine::Image> fillUpgradeImage;   ///< progress of the current rank (0..1)
-  engine::Ref<MoneyManager> _moneyManager;       ///< the side's wallet; its object is the leader
+  bool isReadyToPress = false;                  ///< the side's leader stands in the zone
+  engine::TemplateRef dollar;                   ///< the flying banknote
+  engine::Ref<engine::Image> fillUpgradeImage;  ///< progress of the current rank (0..1)
+  engine::Ref<MoneyManager> _moneyManager;      ///< the side's wallet; its object is the leader
   engine::Ref<engine::AudioSource> moneySpendingSound;  ///< one per banknote
   // Raised to start (true) or stop (false) the purchase; the barracks listens.
   engine::Event<bool, engine::Image*> UpgradeSystem;

@@ -25,7 +25,8 @@ class SpawnMarkerStandIn : public engine::Behaviour {};
 // Registers a stand-in under `name` unless the game already has that type.
 template <typename T>
 inline void EnsureType(const char* name) {
-  if (!engine::TypeRegistry::Instance().Find(name)) engine::RegisterType<T, engine::Behaviour>(name);
+  if (!engine::TypeRegistry::Instance().Find(name))
+    engine::RegisterType<T, engine::Behaviour>(name);
 }
 
 inline engine::Component* AddByName(engine::GameObject* g, const char* name) {
@@ -83,7 +84,8 @@ class ArmyTest : public ::testing::Test {
     AddByName(spawn, "SpawnPosHandler");
     s.posesParent = engine::GameObject::Create("Poses", base->transform());
     for (int i = 0; i < poses; ++i) {
-      auto* pose = engine::GameObject::Create("Pose" + std::to_string(i), s.posesParent->transform());
+      auto* pose =
+          engine::GameObject::Create("Pose" + std::to_string(i), s.posesParent->transform());
       pose->transform()->SetPosition({static_cast<float>(i), 0, -3});
       pose->AddComponent<BusyPointChecker>();
       pose->SetActive(false);

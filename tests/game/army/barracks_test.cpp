@@ -4,7 +4,9 @@
 
 #include "army_test_rig.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
 #include "game/ai/player_ai_movement.h"
+#include "game/army/army_joiner.h"
 
 namespace army_test {
 namespace {
@@ -134,6 +136,51 @@ TEST_F(ArmyTest, StopBarracksSequenceEndsProductionAndSwitchesTheBaseOff) {
   EXPECT_FALSE(s.barracks->transform()->parent()->gameObject()->activeSelf());
   StepSeconds(3);
   EXPECT_EQ(s.barracks->currentNumberOfUnits, 1);
+}
+
+}  // namespace
+}  // namespace army_test
+
+namespace army_test {
+namespace {
+
+TEST_F(ArmyTest, JoiningZoneInAndOutOnSuccessiveFramesTakesEverySoldierAgain) {
+  Side s = MakeSide(3, 5, 5, 1);
+  auto* zoneObject = GameObject::Create("JoinZone");
+  auto* box = zoneObject->AddComponent<engine::BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize({4, 2, 4});
+  auto* joiner = zoneObject->AddComponent<ArmyJoiner>();
+  joiner->leaderUnit.Reset(s.leader);
+  joiner->_unitsPurchaseController.Reset(s.barracks);
+  LeaderCollider(s);
+  StepSeconds(3.5f);
+  ASSERT_EQ(s.barracks->currentNumberOfUnits, 3);
+
+  // Somebody else walking through changes nothing.
+  auto* stranger = GameObject::Create("Stranger");
+  stranger->AddComponent<engine::CharacterController>();
+  rt.StepFrames(2);
+  stranger->transform()->SetPosition({30, 0, 0});
+  rt.StepFrames(2);
+  EXPECT_FALSE(s.barracks->IsPressed());
+
+  s.leader->transform()->SetPosition({0, 0, 0});
+  rt.Step();
+  s.leader->transform()->SetPosition({20, 0, 0});
+  rt.Step();
+  EXPECT_TRUE(s.barracks->IsPressed());
+  EXPECT_EQ(s.barracks->armyInComand.size(), 3u);
+
+  s.leader->transform()->SetPosition({0, 0, 0});
+  rt.Step();
+  EXPECT_FALSE(s.barracks->IsPressed());
+  EXPECT_EQ(s.barracks->army.size(), 3u);
+  s.leader->transform()->SetPosition({20, 0, 0});
+  rt.Step();
+  EXPECT_EQ(s.barracks->armyInComand.size(), 3u) << "the just-returned soldiers join again";
+  EXPECT_EQ(s.barracks->CountOfUnits(), 0);
+  EXPECT_EQ(s.barracks->currentNumberOfUnits, 0);
 }
 
 }  // namespace
