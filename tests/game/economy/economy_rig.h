@@ -39,17 +39,20 @@ class EconomyTest : public ::testing::Test {
 
   // A leader of `side` (0..3) on its side's layer, tagged as a leader, with a
   // character mover so that zones see him.
-  Leader MakeLeader(int side, engine::Vec3 at, const char* name = "Leader") {
+  // Built switched off so the mover joins the collision world with its size.
+  Leader MakeLeader(int side, engine::Vec3 at, const char* name = "Leader", float radius = 0.3f) {
     Leader l;
     l.object = engine::GameObject::Create(name);
+    l.object->SetActive(false);
     l.object->SetTag("PlayerLeader");
     l.object->SetLayer(SideLayer(side));
     l.object->transform()->SetPosition(at);
     auto* mover = l.object->AddComponent<engine::CharacterController>();
-    mover->radius = 0.3f;
+    mover->radius = radius;
     mover->height = 1.8f;
     l.wallet = l.object->AddComponent<MoneyManager>();
     l.wallet->SetID(side);
+    l.object->SetActive(true);
     return l;
   }
 
@@ -58,7 +61,7 @@ class EconomyTest : public ::testing::Test {
     auto* g = engine::GameObject::Create("Soldier");
     g->SetLayer(SideLayer(side));
     g->transform()->SetPosition(at);
-    g->AddComponent<engine::BoxCollider>()->size = engine::Vec3(0.5f, 1.8f, 0.5f);
+    g->AddComponent<engine::BoxCollider>()->SetSize(engine::Vec3(0.5f, 1.8f, 0.5f));
     return g;
   }
 
