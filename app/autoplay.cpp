@@ -19,9 +19,11 @@ namespace {
 constexpr int kReadFrames = 45;
 constexpr int kPlayFrames = 240;
 
-// The buttons it knows, in the order it prefers them when several show.
-constexpr std::array<const char*, 5> kButtons = {"AcceptButton", "PlayLevel1Button", "PlayButton",
-                                                 "NextButton", "RestartButton"};
+// The buttons it knows, in the order it prefers them when several show (an
+// ad's card covers everything, so its close button comes first).
+constexpr std::array<const char*, 6> kButtons = {"AdCloseButton", "AcceptButton",
+                                                 "PlayLevel1Button", "PlayButton", "NextButton",
+                                                 "RestartButton"};
 
 struct Autoplay {
   bool installed = false;

@@ -80,7 +80,7 @@ void AdCardView::Build() {
   countdown_ = Label(panel->transform(), "Countdown", {0, -220}, {820, 140}, 64,
                      Color{0.1f, 0.1f, 0.12f, 1});
 
-  auto* closeObject = GameObject::Create("Close", root->transform());
+  auto* closeObject = GameObject::Create("AdCloseButton", root->transform());
   Place(closeObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {520, 160});
   closeObject->AddComponent<Image>()->color = Color{0.2f, 0.62f, 0.35f, 1};
   close_ = closeObject->AddComponent<Button>();
