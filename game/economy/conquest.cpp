@@ -70,8 +70,10 @@ float ConquerBuildingController::Fill() const {
   return bar ? bar->FillAmount() : 0.0f;
 }
 
+// The bar holds 0..1 only: an owner standing in his zone for minutes must not
+// bank a bar that another side then needs minutes to drain.
 void ConquerBuildingController::SetFill(float v) {
-  if (engine::Image* bar = fillableImage.get()) bar->SetFillAmount(v);
+  if (engine::Image* bar = fillableImage.get()) bar->SetFillAmount(std::clamp(v, 0.0f, 1.0f));
 }
 
 int ConquerBuildingController::BundlesOnPile() const {
