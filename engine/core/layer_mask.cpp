@@ -1,5 +1,7 @@
 #include "engine/core/layer_mask.h"
 
+#include "engine/core/statics.h"
+
 #include <iterator>
 
 namespace engine {
@@ -23,6 +25,8 @@ std::vector<std::string>& Names() {
   static std::vector<std::string> names = DefaultNames();
   return names;
 }
+// A loaded layers.json lasts until the statics are reset (tests, a new run).
+TURF_STATIC_RESET({ Names() = DefaultNames(); });
 }  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {

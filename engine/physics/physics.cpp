@@ -6,6 +6,8 @@
 // [SECTION] registration and the frame hook
 #include "engine/physics/physics.h"
 
+#include "engine/core/statics.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ LayerMatrix& SharedMatrix() {
   static LayerMatrix matrix;
   return matrix;
 }
+// The matrix from layers.json lasts until the statics are reset.
+TURF_STATIC_RESET({ SharedMatrix() = LayerMatrix(); });
 
 PhysicsSystem* ActiveSystem() {
   Runtime* rt = Runtime::Current();
