@@ -1,8 +1,8 @@
 #include "game/economy/conquest.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/assets/field_codec.h"
 #include "engine/audio/audio_source.h"
@@ -19,8 +19,7 @@
 #include "game/economy/economy_feedback.h"
 #include "game/economy/loot.h"
 
-TURF_REGISTER_COMPONENT(ConquerBuildingController, "ConquerBuildingController",
-                        engine::Behaviour) {
+TURF_REGISTER_COMPONENT(ConquerBuildingController, "ConquerBuildingController", engine::Behaviour) {
   using C = ConquerBuildingController;
   t.Field("playerLayer", &C::playerLayer)
       .Field("numberOfCommands", &C::numberOfCommands)
@@ -142,8 +141,10 @@ void ConquerBuildingController::Claim(int side) {
             engine::Ref<engine::MeshRenderer> ref(r);
             for (size_t k = 0; k < r->materials.size(); ++k)
               engine::TweenColor(
-                  r, [ref, k] { return k < ref->materials.size() ? ref->materials[k].color
-                                                                 : engine::Color(1); },
+                  r,
+                  [ref, k] {
+                    return k < ref->materials.size() ? ref->materials[k].color : engine::Color(1);
+                  },
                   [ref, k](engine::Color c) {
                     if (ref && k < ref->materials.size()) ref->materials[k].color = c;
                   },
@@ -189,8 +190,8 @@ void ConquerBuildingController::PayOnce() {
     paymentDollarsYPos = static_cast<float>(BundlesOnPile()) * kBundleStep;
   engine::GameObject* pile = paymentPoint.get();
   if (!pile || !collectableMoney) return;
-  engine::GameObject* bundle = engine::Instantiate(collectableMoney, transform()->position(),
-                                                   engine::Quat(1, 0, 0, 0));
+  engine::GameObject* bundle =
+      engine::Instantiate(collectableMoney, transform()->position(), engine::Quat(1, 0, 0, 0));
   if (!bundle) return;
   const engine::Vec3 to = pile->transform()->position() + engine::Vec3(0, paymentDollarsYPos, 0);
   engine::TweenJump(bundle->transform(), to, 1, 1, 1);

@@ -25,10 +25,10 @@ class BusyPointChecker;
 
 class ConquerBuildingController : public engine::Behaviour {
  public:
-  static constexpr int kNoClaim = 110;          ///< previousId before any side claimed the bar
-  static constexpr float kFillRate = 1.5f;      ///< [1/s] fill of the sole side
-  static constexpr float kDrainRate = 1.0f;     ///< [1/s] drain of another side's claim
-  static constexpr float kDecayRate = 0.25f;    ///< [1/s] decay of an empty, unconquered zone
+  static constexpr int kNoClaim = 110;        ///< previousId before any side claimed the bar
+  static constexpr float kFillRate = 1.5f;    ///< [1/s] fill of the sole side
+  static constexpr float kDrainRate = 1.0f;   ///< [1/s] drain of another side's claim
+  static constexpr float kDecayRate = 0.25f;  ///< [1/s] decay of an empty, unconquered zone
   static constexpr float kFull = 0.99f;
   static constexpr float kEmpty = 0.01f;
   static constexpr float kRecolourSeconds = 0.35f;
@@ -43,7 +43,7 @@ class ConquerBuildingController : public engine::Behaviour {
   std::vector<engine::Color> colors;           ///< per side: the bar's colour while it fills
   std::vector<engine::Material> _materials;    ///< per side: the building once conquered
   bool isConquered = false;
-  int id = 0;               ///< the side last seen alone in the zone
+  int id = 0;                 ///< the side last seen alone in the zone
   int previousId = kNoClaim;  ///< the side holding the claim on the bar
   engine::Ref<engine::MeshRenderer> building;
   engine::Color defaultBuildingColor{1, 1, 1, 1};  ///< read from the building on the first frame
@@ -110,10 +110,10 @@ class ConquerBuildingSpawner : public engine::Behaviour {
   static constexpr float shortWait = 0.1f;  ///< [s]
   static constexpr float longWait = 5.0f;   ///< [s]
 
-  std::vector<engine::TemplateRef> units;             ///< guard template per side
-  engine::Ref<engine::GameObject> squadPoints;        ///< its children carry the squad points
-  engine::Ref<engine::Transform> squadParent;         ///< parent of created guards
-  int currentID = 0;                                  ///< side whose guards are made
+  std::vector<engine::TemplateRef> units;       ///< guard template per side
+  engine::Ref<engine::GameObject> squadPoints;  ///< its children carry the squad points
+  engine::Ref<engine::Transform> squadParent;   ///< parent of created guards
+  int currentID = 0;                            ///< side whose guards are made
   bool isFirstTimeAfterConquer = true;
   int timesOfSpawning = 0;
 

@@ -1,8 +1,8 @@
 #include "game/economy/loot.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/assets/field_codec.h"
 #include "engine/audio/audio_source.h"
@@ -56,9 +56,7 @@ TURF_STATIC_RESET({
 
 namespace {
 
-bool IsLeader(const engine::Collider* c) {
-  return c && c->gameObject()->CompareTag(kLeaderTag);
-}
+bool IsLeader(const engine::Collider* c) { return c && c->gameObject()->CompareTag(kLeaderTag); }
 
 }  // namespace
 
@@ -134,9 +132,8 @@ void LootableMetal::Landed() {
       .SetRelative()
       .SetLoops(-1, engine::LoopType::Restart)
       .SetEase(engine::Ease::Linear);
-  for (engine::Collider* c : engine::Physics::OverlapSphere(transform()->position(), kReach,
-                                                            _layerMask,
-                                                            engine::QueryTriggers::Collide))
+  for (engine::Collider* c : engine::Physics::OverlapSphere(
+           transform()->position(), kReach, _layerMask, engine::QueryTriggers::Collide))
     if (IsLeader(c)) {
       FlyTo(c);
       break;
@@ -181,9 +178,9 @@ bool MoneySpawner::RandomNavSphere(const engine::Vec3& origin, float distance, u
 void MoneySpawner::Start() {
   if (!money) {
     if (countOfObjects > 0)
-      engine::LogError(fmt::format(
-          "ECONOMY: MoneySpawner on \"{}\": field money is not set; no street money",
-          gameObject()->name()));
+      engine::LogError(
+          fmt::format("ECONOMY: MoneySpawner on \"{}\": field money is not set; no street money",
+                      gameObject()->name()));
     return;
   }
   for (int i = 0; i < countOfObjects; ++i) {

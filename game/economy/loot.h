@@ -76,7 +76,7 @@ class LootableMetal : public engine::Behaviour {
 // Scatters money bundles over the street around itself at level start.
 class MoneySpawner : public engine::Behaviour {
  public:
-  engine::TemplateRef money;  ///< the bundle template
+  engine::TemplateRef money;          ///< the bundle template
   uint32_t _layerMask = 0xFFFFFFFFu;  ///< navigation areas the bundles may land on
   float dist = 5;                     ///< [m] [>0] scatter radius
   int countOfObjects = 0;             ///< bundles to make
@@ -100,7 +100,7 @@ class LootExchangeController : public engine::Behaviour {
   static constexpr float kFlightSeconds = 0.25f;
   static constexpr float kCollectWait = 0.26f;
 
-  int paymentNumber = 0;                           ///< metal per stored gun
+  int paymentNumber = 0;                            ///< metal per stored gun
   engine::Ref<engine::AudioSource> gunpickUpSound;  ///< played when a pile is collected
   engine::Ref<MoneyManager> _moneyManager;          ///< wallet that receives the metal
 

@@ -31,8 +31,8 @@ class MoneyManager : public engine::Behaviour {
   void AddMetal(int amount) { SetCountOfMetal(SaturatingAdd(countOfMetal, amount)); }
   static int SaturatingAdd(int a, int b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
 
   int ID() const { return id; }

@@ -1,8 +1,8 @@
 #include "game/economy/win_lose_checker.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/assets/field_codec.h"
 #include "engine/core/statics.h"

@@ -1,5 +1,7 @@
 // Conquerable buildings: the conquest bar, payments onto the pile, the pile's
 // hand-over, the guard squad and the guide arrow.
+#include "game/economy/conquest.h"
+
 #include <gtest/gtest.h>
 
 #include "economy_rig.h"
@@ -8,7 +10,6 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "game/army/busy_point_checker.h"
-#include "game/economy/conquest.h"
 #include "game/economy/economy_feedback.h"
 #include "game/economy/loot.h"
 

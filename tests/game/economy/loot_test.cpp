@@ -1,5 +1,7 @@
 // Money bundles, metal pick-ups, gun piles and street money, on the real
 // collision world and navigation mesh.
+#include "game/economy/loot.h"
+
 #include <gtest/gtest.h>
 
 #include "economy_rig.h"
@@ -10,7 +12,6 @@
 #include "engine/physics/collider.h"
 #include "game/economy/conquest.h"
 #include "game/economy/economy_feedback.h"
-#include "game/economy/loot.h"
 
 using economy_test::EconomyTest;
 using economy_test::Leader;
@@ -22,7 +23,9 @@ namespace {
 class LootTest : public EconomyTest {
  protected:
   int softPulses = 0;
-  void SetUp() override { EconomyFeedback::softImpact = [this] { ++softPulses; }; }
+  void SetUp() override {
+    EconomyFeedback::softImpact = [this] { ++softPulses; };
+  }
 
   // A bundle lying on a payment point owned by `owner`.
   LootableMoney* BundleOnPile(int owner, Vec3 at, PaymentPointID** pointOut = nullptr) {
@@ -31,8 +34,8 @@ class LootTest : public EconomyTest {
     auto* point = pile->AddComponent<PaymentPointID>();
     point->id = owner;
     if (pointOut) *pointOut = point;
-    GameObject* b = engine::Instantiate(Load("bundle.json"), at, engine::Quat(1, 0, 0, 0),
-                                        pile->transform());
+    GameObject* b =
+        engine::Instantiate(Load("bundle.json"), at, engine::Quat(1, 0, 0, 0), pile->transform());
     return b->GetComponent<LootableMoney>();
   }
 };
@@ -166,7 +169,9 @@ class ExchangeTest : public LootTest {
     sound = store->AddComponent<engine::AudioSource>();
     point->gunpickUpSound.Reset(sound);
     for (int i = 0; i < guns; ++i)
-      GameObject::Create("Gun", store->transform())->transform()->SetLocalPosition(Vec3(0, 0.1f * i, 0));
+      GameObject::Create("Gun", store->transform())
+          ->transform()
+          ->SetLocalPosition(Vec3(0, 0.1f * i, 0));
   }
 };
 

@@ -195,8 +195,8 @@ TEST_F(WalletTest, DonorWithZeroIntervalReportsOnceAndMovesNothing) {
   rt.StepFrames(5);
   EXPECT_EQ(leader->CountOfMoney(), 0);
   EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
-  EXPECT_TRUE(log.Contains(
-      "ECONOMY: MoneyDonator on \"Car\": field interval must be above 0, got 0"));
+  EXPECT_TRUE(
+      log.Contains("ECONOMY: MoneyDonator on \"Car\": field interval must be above 0, got 0"));
 }
 
 // [SECTION] metal drops
@@ -324,7 +324,8 @@ class CapacityLabelTest : public WalletTest {
   }
   void SetActive(int n) {
     barracks->activeSquadPoses.clear();
-    for (int i = 0; i < n; ++i) barracks->activeSquadPoses.emplace_back(poses[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i)
+      barracks->activeSquadPoses.emplace_back(poses[static_cast<size_t>(i)]);
   }
 };
 
