@@ -25,6 +25,7 @@
 #include "engine/platform/settings.h"
 #include "services/sdk/analytics_sdk.h"
 #include "services/sdk/haptics.h"
+#include "game/army/barracks.h"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +163,9 @@ int RunGame(const GameOptions& o) {
     });
   }
   sdk::AnalyticsSdk::Init(dataDir.path);
+  // The game layer sits below the services: the barracks' success pulse is
+  // routed to the haptics service here.
+  UnitsPurchaseController::playSuccessHaptic = [] { sdk::Haptics::Success(); };
   engine::AudioSystemDef audio;
   audio.headless = o.headless;
   engine::AudioSystem::Open(audio);

@@ -3,6 +3,7 @@
 // He turns toward where he walks until an enemy is in sight; then he faces
 // the closest enemy and shoots it while still walking (strafing). His joystick
 // vector is published in LeadersMovement for the soldiers who follow him.
+#include "engine/anim/animator.h"
 #include "engine/core/math.h"
 #include "game/player/movement_cotroller.h"
 
