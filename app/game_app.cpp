@@ -26,6 +26,7 @@
 #include "services/sdk/analytics_sdk.h"
 #include "services/sdk/haptics.h"
 #include "game/army/barracks.h"
+#include "game/economy/economy_feedback.h"
 
 namespace fs = std::filesystem;
 
@@ -166,6 +167,8 @@ int RunGame(const GameOptions& o) {
   // The game layer sits below the services: the barracks' success pulse is
   // routed to the haptics service here.
   UnitsPurchaseController::playSuccessHaptic = [] { sdk::Haptics::Success(); };
+  EconomyFeedback::softImpact = [] { sdk::Haptics::SoftImpact(); };
+  EconomyFeedback::success = [] { sdk::Haptics::Success(); };
   engine::AudioSystemDef audio;
   audio.headless = o.headless;
   engine::AudioSystem::Open(audio);
