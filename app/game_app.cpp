@@ -155,9 +155,15 @@ int RunGame(const GameOptions& o) {
     return 2;
   }
   engine::Device::SetDataDir(dataDir.path);
+  // Reachability: the flag, else the setting, else the machine's own state
+  // (headless runs default to "on" so that they repeat exactly).
+  std::string network = o.network.value_or(
+      engine::Settings::Current().GetString("device.network", o.headless ? "on" : "auto"));
+  if (!o.network && o.headless && network == "auto") network = "on";
+  if (network == "on") engine::Device::SetNetworkReachable(true);
+  if (network == "off") engine::Device::SetNetworkReachable(false);
   if (o.headless) {
-    // Headless runs are reproducible and never start a browser.
-    engine::Device::SetNetworkReachable(true);
+    // Headless runs never start a browser.
     engine::Device::SetUrlOpener([](const std::string&) {
       engine::Log("DEVICE: headless run, link not opened");
       return false;

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: turf [--headless] [--data-dir DIR] [--assets DIR] [--scene N] [--frames N | --seconds S]\n"
     "            [--fixed-dt S] [--seed N] [--autoplay] [--screenshot FILE] [--summary FILE]\n"
-    "            [--validate] [--log-level info|warning|error]";
+    "            [--validate] [--log-level info|warning|error] [--network auto|on|off]";
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
@@ -32,6 +32,8 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
   app.add_flag("--validate", o.validate, "load every asset, bake every navigation mesh, exit");
   app.add_option("--log-level", o.logLevel, "info, warning or error")
       ->check(CLI::IsMember({"info", "warning", "error"}));
+  app.add_option("--network", o.network, "network reachability: auto (the machine's), on or off")
+      ->check(CLI::IsMember({"auto", "on", "off"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -17,6 +17,7 @@ struct GameOptions {
   std::optional<std::string> summary;
   bool validate = false;
   std::string logLevel = "info";
+  std::optional<std::string> network;  // auto, on or off
 };
 
 // Parses argv. Returns the exit status to leave with (0 after --help, 2 for a

@@ -88,6 +88,11 @@ const std::vector<FieldRule>& Rules() {
                     ? ""
                     : "expected a number of bytes above 0";
        }},
+      {"device.network", FieldType::String,
+       [](const Json& v) {
+         std::string m = v.get<std::string>();
+         return m == "auto" || m == "on" || m == "off" ? "" : "expected \"auto\", \"on\" or \"off\"";
+       }},
       {"privacy_policy_url", FieldType::String,
        [](const Json& v) {
          auto problem = LinkProblem(v.get<std::string>());

@@ -70,14 +70,14 @@ TEST_F(Program, HeadlessRunWritesSummaryWithBuildIndexSceneAndFrames) {
 
 TEST_F(Program, TwoRunsWithTheSameSeedGiveIdenticalSummaries) {
   auto a = dir / "a.json", b = dir / "b.json";
-  ASSERT_EQ(RunTurf("--headless --seconds 4 --seed 7 --summary '" + a.string() + "' " + DataDir("da")).status, 0);
-  ASSERT_EQ(RunTurf("--headless --seconds 4 --seed 7 --summary '" + b.string() + "' " + DataDir("db")).status, 0);
+  ASSERT_EQ(RunTurf("--headless --autoplay --seconds 12 --seed 7 --summary '" + a.string() + "' " + DataDir("da")).status, 0);
+  ASSERT_EQ(RunTurf("--headless --autoplay --seconds 12 --seed 7 --summary '" + b.string() + "' " + DataDir("db")).status, 0);
   EXPECT_EQ(ReadFile(a), ReadFile(b));
   EXPECT_FALSE(ReadFile(a).empty());
 }
 
 TEST_F(Program, BadFlagsAndValuesExitTwoWithUsage) {
-  for (const char* args : {"--bogus", "--frames -3", "--fixed-dt 0", "--log-level loud",
+  for (const char* args : {"--bogus", "--frames -3", "--fixed-dt 0", "--log-level loud", "--network maybe",
                            "--frames 5 --seconds 2", "--headless --scene 99"}) {
     RunResult r = RunTurf(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
@@ -105,6 +105,23 @@ TEST_F(Program, ValidatePassesOnShippedAssetsAndFailsOnBrokenOnes) {
   EXPECT_NE(bad.output.find("scenes/hub.json: object \"X\": component Nope: unknown component type"),
             std::string::npos)
       << bad.output;
+}
+
+TEST_F(Program, NetworkFlagForcesReachabilityForTheAdNetwork) {
+  // Through a level and its finish, where an interstitial is offered.
+  for (const char* mode : {"on", "off"}) {
+    std::string data = "net_" + std::string(mode);
+    ASSERT_EQ(RunTurf(std::string("--headless --autoplay --frames 620 --network ") + mode + " " +
+                      DataDir(data))
+                  .status,
+              0);
+    std::string analytics = ReadFile(dir / data / "analytics.jsonl");
+    bool off = std::string(mode) == "off";
+    EXPECT_NE(analytics.find(off ? "\"result\":\"not_available\",\"connection\":0"
+                                 : "\"result\":\"success\",\"connection\":1"),
+              std::string::npos)
+        << mode << ": " << analytics;
+  }
 }
 
 TEST_F(Program, UnwritableDataDirIsAClearError) {
