@@ -137,13 +137,24 @@ TEST_P(FinishCaseTest, ViewComesUpAfterTwoSecondsOfGameTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flow, FinishCaseTest,
-    ::testing::Values(
-        FinishCase{"WinWithPoints", {.IsWin = true, .AmountOfPoints = 20, .ShowPoints = true}, true,
-                   true, "$20", 20},
-        FinishCase{"WinPointsHidden", {.IsWin = true, .AmountOfPoints = 1500, .ShowPoints = false},
-                   true, false, "$1,5K", 1500},
-        FinishCase{"Lose", {.IsWin = false, .AmountOfPoints = 20, .ShowPoints = true}, false, false,
-                   "$20", 0}),
+    ::testing::Values(FinishCase{"WinWithPoints",
+                                 {.IsWin = true, .AmountOfPoints = 20, .ShowPoints = true},
+                                 true,
+                                 true,
+                                 "$20",
+                                 20},
+                      FinishCase{"WinPointsHidden",
+                                 {.IsWin = true, .AmountOfPoints = 1500, .ShowPoints = false},
+                                 true,
+                                 false,
+                                 "$1,5K",
+                                 1500},
+                      FinishCase{"Lose",
+                                 {.IsWin = false, .AmountOfPoints = 20, .ShowPoints = true},
+                                 false,
+                                 false,
+                                 "$20",
+                                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FinishTest, SecondFinishSignalIsIgnoredWithAWarning) {
@@ -244,16 +255,16 @@ TEST_F(ScreensTest, ProgressBarFillsItsShareOfTheWidthItWokeWith) {
     view->_viewBar = bar;
   };
   LoadLevel();
-  view->SignalOnEvent({.IsActiveView = true, .ProgressProc = 0.25f, .CurrentLevel = 3,
-                       .NextLevel = 4});
+  view->SignalOnEvent(
+      {.IsActiveView = true, .ProgressProc = 0.25f, .CurrentLevel = 3, .NextLevel = 4});
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_FLOAT_EQ(rect->rect().width, 100.0f);
   EXPECT_FLOAT_EQ(rect->rect().height, 30.0f);
   EXPECT_EQ(current->text, "3");
   EXPECT_EQ(next->text, "4");
   // Still a share of the first width, not of the last one.
-  view->SignalOnEvent({.IsActiveView = false, .ProgressProc = 0.5f, .CurrentLevel = 3,
-                       .NextLevel = 4});
+  view->SignalOnEvent(
+      {.IsActiveView = false, .ProgressProc = 0.5f, .CurrentLevel = 3, .NextLevel = 4});
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FLOAT_EQ(rect->rect().width, 200.0f);
 }
@@ -305,8 +316,9 @@ TEST_P(StartTapTest, ReleaseAnywhereStartsTheLevelOnceWhenTapping) {
   EXPECT_FALSE(menu->gameObject()->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Flow, StartTapTest, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Tap" : "ButtonOnly"); });
+INSTANTIATE_TEST_SUITE_P(Flow, StartTapTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Tap" : "ButtonOnly");
+});
 
 // [SECTION] the tap-here hint
 
@@ -316,8 +328,8 @@ class HintTest : public ScreensTest {
     content = [this](engine::Scene& scene) {
       GameObject* g = Make(scene, "Hint", true);
       hint = g->AddComponent<ClickTutoralUi>();
-      hint->_view = view = Make(scene, "HintView", true, g->transform())
-                               ->AddComponent<engine::RectTransform>();
+      hint->_view = view =
+          Make(scene, "HintView", true, g->transform())->AddComponent<engine::RectTransform>();
       hint->_animator1 = animator =
           Make(scene, "Hand", true, view->transform())->AddComponent<engine::Animator>();
     };

@@ -2,6 +2,8 @@
 // and what each reaches on the platform, opening and closing with the game
 // paused between, the tap outside, the privacy link, and the small helpers
 // beside the panel.
+#include "engine/platform/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +16,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/platform/device.h"
-#include "engine/platform/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "flow/game_state/ui_manager.h"
@@ -104,16 +105,18 @@ const Switch kSwitches[] = {
      &SettingsHandler::IsWithMusic},
 };
 
-class SwitchTest : public SettingsTest,
-                   public ::testing::WithParamInterface<std::tuple<int, int>> {
+class SwitchTest : public SettingsTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
  protected:
   const Switch& S() const { return kSwitches[std::get<0>(GetParam())]; }
   // What the platform holds for the switch under test.
   bool PlatformOn() const {
     switch (std::get<0>(GetParam())) {
-      case 0: return sdk::Haptics::IsEnabled();
-      case 1: return engine::AudioListener::volume() == 1.0f;
-      default: return !musicToggles.empty() && !musicToggles.back();
+      case 0:
+        return sdk::Haptics::IsEnabled();
+      case 1:
+        return engine::AudioListener::volume() == 1.0f;
+      default:
+        return !musicToggles.empty() && !musicToggles.back();
     }
   }
   void ExpectApplied(bool on) {
@@ -193,8 +196,8 @@ TEST_F(SettingsTest, MusicOffPausesTheAmbientSourceAFrameAfterWiring) {
   extra = [&](engine::Scene& scene) {
     GameObject* g = GameObject::CreateIn(&scene, "Ambient");
     ambient = g->AddComponent<engine::AudioSource>();
-    ambient->SetClip(std::make_shared<engine::AudioClip>("hum", 1, 8000,
-                                                         std::vector<int16_t>(8000, 0)));
+    ambient->SetClip(
+        std::make_shared<engine::AudioClip>("hum", 1, 8000, std::vector<int16_t>(8000, 0)));
     ambient->SetLoop(true);
     g->AddComponent<AmbientFader>()->ambient = ambient;
   };
@@ -299,12 +302,12 @@ TEST_P(PrivacyLinkTest, LinkGoesThroughTheDeviceCheck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flow, PrivacyLinkTest,
-    ::testing::Values(
-        LinkCase{"DesignerLink", "https://turf.example/privacy", nullptr,
-                 "https://turf.example/privacy"},
-        LinkCase{"FromSettings", "", "https://turf.example/policy", "https://turf.example/policy"},
-        LinkCase{"NotAWebLink", "javascript:alert(1)", nullptr, nullptr},
-        LinkCase{"NoLinkAnywhere", "", nullptr, nullptr}),
+    ::testing::Values(LinkCase{"DesignerLink", "https://turf.example/privacy", nullptr,
+                               "https://turf.example/privacy"},
+                      LinkCase{"FromSettings", "", "https://turf.example/policy",
+                               "https://turf.example/policy"},
+                      LinkCase{"NotAWebLink", "javascript:alert(1)", nullptr, nullptr},
+                      LinkCase{"NoLinkAnywhere", "", nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] the rest of the panel and the helpers beside it
