@@ -41,11 +41,15 @@ void AnalyticsHandler::LevelFinish(int lvl_number, const std::string& lvl_name, 
                                    const std::string& level_diff, int level_loop,
                                    const std::string& level_type, const std::string& game_mode,
                                    const std::string& result, int time, int progress) {
-  if (_wasSentTransition) return;
+  // A "game_closed" report speaks for the level the app was left in last
+  // time; it must not use up this scene's one level-end report, or the
+  // level now being played would never report its own end.
+  const bool aboutEarlierLevel = result == "game_closed";
+  if (_wasSentTransition && !aboutEarlierLevel) return;
   for (auto& p : _providers)
     p->LevelFinish(lvl_number, lvl_name, lvl_count, level_diff, level_loop, level_type, game_mode,
                    result, time, progress);
-  _wasSentTransition = true;
+  if (!aboutEarlierLevel) _wasSentTransition = true;
 }
 
 void AnalyticsHandler::LevelFail(int index, int totalSeconds) {

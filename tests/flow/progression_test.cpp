@@ -212,6 +212,24 @@ TEST(LevelProgression, PauseSnapshotGivesOneGameClosedReportInTheNextLevel) {
   EXPECT_EQ(w.CountLines("game_closed result"), 1u);
 }
 
+// Regression: the late "game_closed" report used up the next level's one
+// level-end report, so that level's own win was never reported.
+TEST(LevelProgression, LateGameClosedReportLeavesTheLevelItsOwnEndReport) {
+  FlowWorld w;
+  ASSERT_TRUE(w.Load(2));
+  w.rt.StepFrames(3);
+  w.rt.SetApplicationPaused(true);
+  w.rt.Step();
+  w.rt.SetApplicationPaused(false);
+  w.rt.Step();
+  ASSERT_TRUE(w.Load(2));
+  w.rt.StepFrames(3);
+  ASSERT_EQ(w.CountLines("game_closed result"), 1u);
+  UIManager::currentState = GameState::LevelComplete;
+  w.Manager()->LoadNextLevel();
+  EXPECT_EQ(w.CountLines("win result"), 1u);
+}
+
 TEST(LevelProgression, PauseInBootOrHubChangesNothing) {
   for (int index : {0, 1}) {
     FlowWorld w;
