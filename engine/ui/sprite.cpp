@@ -4,12 +4,7 @@
 
 #include "engine/assets/asset_database.h"
 
-// The decoder's functions stay private to this file, so that another module
-// may carry its own copy of the library.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
+// The decoder itself is compiled once, in engine/platform/stb_image_impl.cpp.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
