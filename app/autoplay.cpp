@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -11,13 +12,27 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/assets/summary.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "flow/game_state/ui_manager.h"
+#include "game/army/barracks.h"
+#include "game/army/units_count_upgrade_system.h"
+#include "game/combat/health.h"
+#include "game/economy/conquest.h"
+#include "game/economy/loot.h"
+#include "game/economy/money_manager.h"
+#include "game/player/character_movement.h"
 
 namespace {
 
-// Frames a person takes to read a screen before tapping, and to play a level.
+// Frames a person takes to read a screen before tapping.
 constexpr int kReadFrames = 45;
-constexpr int kPlayFrames = 240;
+// The developer keys end a level only if the leader has not won it by then
+// (game time at 1/60 s); the fallback is logged, so a test can tell.
+constexpr int kPlayFrames = 9 * 60 * 60;
+// Capacity ranks bought before the army goes out, and how long gathering may take.
+constexpr int kRanksBeforeAttack = 3;
+constexpr float kGatherSeconds = 150;
 
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
@@ -35,6 +50,13 @@ struct Autoplay {
   int playFrames = 0;    // frames of play in this level
   int levelsPlayed = 0;  // ends won and lost in turn
   engine::KeyCode keyHeld = engine::KeyCode::None;
+  // The leader's plan in a level.
+  int phase = 0;              // 0 gather and buy, 1 banks, 2 rival barracks
+  int bank = 0;               // the bank being taken
+  float standing = 0;         // [s] stood at the current goal
+  float playSeconds = 0;      // [s] of play in this level
+  engine::Vec3 lastPos{0};    // to notice being stuck
+  float stuck = 0;            // [s] without progress
 };
 
 Autoplay& State() {
@@ -69,6 +91,132 @@ bool ScreenPoint(engine::Button& button, engine::Vec2& out) {
   return true;
 }
 
+
+// [SECTION] the leader's play
+template <typename T>
+T* FindFirst(engine::Scene& scene) {
+  return scene.FindObjectOfType<T>();
+}
+
+CharacterMovement* FindLeader(engine::Scene& scene) { return FindFirst<CharacterMovement>(scene); }
+
+UnitsPurchaseController* PlayerBarracks(engine::Scene& scene) {
+  for (auto* b : scene.FindObjectsOfType<UnitsPurchaseController>())
+    if (b->isPlayer) return b;
+  return nullptr;
+}
+
+// Pushes the stick toward `goal` along the navigation path, as a thumb would.
+// False once the leader is within `reach` of it.
+bool WalkTo(const engine::Vec3& from, const engine::Vec3& goal, float reach) {
+  engine::Vec3 flat = goal - from;
+  flat.y = 0;
+  if (glm::length(flat) < reach) {
+    engine::Input::SetGamepadStick({0, 0});
+    return false;
+  }
+  engine::NavPath path;
+  engine::Vec3 next = goal;
+  if (engine::NavigationSystem::CalculatePath(from, goal, ~0u, &path) && path.corners.size() >= 2) {
+    for (size_t i = 1; i < path.corners.size(); ++i) {
+      engine::Vec3 d = path.corners[i] - from;
+      d.y = 0;
+      if (glm::length(d) > 0.4f) {
+        next = path.corners[i];
+        break;
+      }
+    }
+  }
+  engine::Vec3 dir = next - from;
+  dir.y = 0;
+  const float len = glm::length(dir);
+  if (len < 1e-4f) return true;
+  dir /= len;
+  engine::Input::SetGamepadStick({dir.x, dir.z});
+  return true;
+}
+
+void StandStill() { engine::Input::SetGamepadStick({0, 0}); }
+
+void PlayLevel(engine::Scene& scene, Autoplay& a) {
+  CharacterMovement* leader = FindLeader(scene);
+  if (!leader || !leader->gameObject()->activeInHierarchy()) {
+    StandStill();
+    return;
+  }
+  engine::GameObject* me = leader->gameObject();
+  const engine::Vec3 at = me->transform()->position();
+  MoneyManager* wallet = me->GetComponent<MoneyManager>();
+  UnitsPurchaseController* barracks = PlayerBarracks(scene);
+  const int money = wallet ? wallet->CountOfMoney() : 0;
+
+  // Money lying near the way is always worth the step.
+  LootableMoney* nearest = nullptr;
+  float best = 1e9f;
+  for (LootableMoney* m : scene.FindObjectsOfType<LootableMoney>()) {
+    if (!m->IsActivated() || m->id != 0) continue;
+    const float d = engine::math::Distance(m->transform()->position(), at);
+    if (d < best) best = d, nearest = m;
+  }
+
+  if (a.phase == 0) {
+    const bool ranksDone = !barracks || barracks->UpgradeCountTime() > kRanksBeforeAttack;
+    if (ranksDone || a.playSeconds > kGatherSeconds) {
+      engine::Log("AUTOPLAY: taking the army out");
+      a.phase = 1;
+      return;
+    }
+    const int due = barracks->RequiredMoneyForUnitCountUpgrade();
+    auto* zone = barracks->_countUpgradeSystem.get();
+    if (zone && money >= std::min(due, 5) && money >= due / 2 + 5) {
+      if (!WalkTo(at, zone->transform()->position(), 0.6f)) StandStill();
+      return;
+    }
+    if (nearest) WalkTo(at, nearest->transform()->position(), 0.3f);
+    else if (zone) WalkTo(at, zone->transform()->position(), 0.6f);
+    return;
+  }
+
+  if (nearest && best < 6) {
+    WalkTo(at, nearest->transform()->position(), 0.3f);
+    return;
+  }
+  if (a.phase == 1) {
+    std::vector<ConquerBuildingController*> banks =
+        scene.FindObjectsOfType<ConquerBuildingController>();
+    std::sort(banks.begin(), banks.end(), [&](auto* x, auto* y) {
+      return engine::math::Distance(x->transform()->position(), at) <
+             engine::math::Distance(y->transform()->position(), at);
+    });
+    ConquerBuildingController* target = nullptr;
+    for (auto* b : banks)
+      if (!(b->IsConquered() && b->ID() == 0)) {
+        target = b;
+        break;
+      }
+    if (!target || a.playSeconds > 420) {
+      engine::Log("AUTOPLAY: going for the rival barracks");
+      a.phase = 2;
+      return;
+    }
+    if (!WalkTo(at, target->transform()->position(), 1.5f)) StandStill();
+    return;
+  }
+  // The rival barracks: stand in front of it so the army can shoot it down.
+  engine::GameObject* rival = nullptr;
+  for (auto* b : scene.FindObjectsOfType<UnitsPurchaseController>())
+    if (!b->isPlayer && b->barracks) rival = b->barracks.get();
+  if (!rival) {
+    StandStill();
+    return;
+  }
+  const engine::Vec3 front =
+      rival->transform()->position() + rival->transform()->forward() * 9.0f;
+  if (!WalkTo(at, front, 1.0f)) StandStill();
+}
+
+void ReleaseStick() { engine::Input::SetGamepadStick({0, 0}); }
+
 void Frame(engine::Runtime& rt) {
   Autoplay& a = State();
   if (!a.installed) return;
@@ -79,6 +227,9 @@ void Frame(engine::Runtime& rt) {
     a.seen.clear();
     a.seenFrames = 0;
     a.playFrames = 0;
+    a.phase = 0;
+    a.playSeconds = 0;
+    ReleaseStick();
   }
 
   // Lift what was pressed last time first: a tap is down on one frame, up on a later one.
@@ -92,12 +243,18 @@ void Frame(engine::Runtime& rt) {
   }
 
   if (UIManager::currentState == GameState::Game && scene->buildIndex() >= 2) {
+    a.playSeconds += engine::Time::deltaTime();
+    engine::Input::SetGamepadConnected(true);
+    PlayLevel(*scene, a);
     if (++a.playFrames == kPlayFrames) {
       const bool win = a.levelsPlayed++ % 2 == 0;
       a.keyHeld = win ? engine::KeyCode::F9 : engine::KeyCode::F10;
-      engine::Log(std::string("AUTOPLAY: ending the level with ") + (win ? "F9" : "F10"));
+      engine::LogWarning(std::string("AUTOPLAY: the level was not decided in play; ending it with ") +
+                         (win ? "F9" : "F10"));
       engine::Input::SetKey(a.keyHeld, true);
     }
+  } else {
+    ReleaseStick();
   }
 
   std::string name;
@@ -133,3 +290,39 @@ void InstallAutoplay() {
 }
 
 bool AutoplayInstalled() { return State().installed; }
+
+namespace {
+
+// The summary's "sides": one object per side with a wallet in the level, with
+// its soldiers (at the base and out with the leader) and its barracks' health.
+void WriteSides(engine::Runtime& rt, nlohmann::ordered_json& summary) {
+  engine::Scene* scene = rt.activeScene();
+  if (!scene) return;
+  std::vector<MoneyManager*> wallets = scene->FindObjectsOfType<MoneyManager>(true);
+  if (wallets.empty()) return;
+  std::sort(wallets.begin(), wallets.end(), [](auto* x, auto* y) { return x->ID() < y->ID(); });
+  nlohmann::ordered_json sides = nlohmann::ordered_json::array();
+  for (MoneyManager* w : wallets) {
+    nlohmann::ordered_json side;
+    side["id"] = w->ID();
+    side["money"] = w->CountOfMoney();
+    side["metal"] = w->CountOfMetal();
+    int soldiers = 0;
+    int barracksHealth = 0;
+    for (UnitsPurchaseController* b : scene->FindObjectsOfType<UnitsPurchaseController>(true)) {
+      if (b->ID() != w->ID()) continue;
+      for (auto& s : b->army) soldiers += s ? 1 : 0;
+      for (auto& s : b->armyInComand) soldiers += s ? 1 : 0;
+      if (engine::GameObject* building = b->barracks.get())
+        if (Health* h = building->GetComponent<Health>()) barracksHealth = std::max(0, h->HealthPoints());
+    }
+    side["soldiers"] = soldiers;
+    side["barracks_health"] = barracksHealth;
+    sides.push_back(side);
+  }
+  summary["sides"] = sides;
+}
+
+const bool kSidesWriter = engine::RegisterSummaryWriter(50, WriteSides);
+
+}  // namespace
