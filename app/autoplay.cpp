@@ -15,6 +15,7 @@
 #include "engine/assets/summary.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "flow/game_state/ui_manager.h"
+#include "game/army/army_joiner.h"
 #include "game/army/barracks.h"
 #include "game/army/units_count_upgrade_system.h"
 #include "game/combat/health.h"
@@ -138,6 +139,34 @@ bool WalkTo(const engine::Vec3& from, const engine::Vec3& goal, float reach) {
 
 void StandStill() { engine::Input::SetGamepadStick({0, 0}); }
 
+void ArmyJoinerPlace(engine::Scene& scene, UnitsPurchaseController* barracks, Autoplay& a,
+                     const engine::Vec3& at) {
+  ArmyJoiner* joiner = nullptr;
+  for (ArmyJoiner* j : scene.FindObjectsOfType<ArmyJoiner>())
+    if (j->_unitsPurchaseController.get() == barracks) joiner = j;
+  if (!joiner) {
+    a.phase = 1;
+    return;
+  }
+  const engine::Vec3 inside = joiner->transform()->position();
+  if (a.phase == 3) {
+    if (!WalkTo(at, inside, 0.8f)) {
+      StandStill();
+      a.standing += engine::Time::deltaTime();
+      if (a.standing > 4) {
+        a.standing = 0;
+        a.phase = 4;
+      }
+    }
+    return;
+  }
+  // Out past the zone's edge, toward the district.
+  if (!WalkTo(at, inside + engine::Vec3(0, 0, 7), 0.8f)) {
+    a.phase = a.bank >= 0 ? 1 : 2;
+    a.bank = -1;
+  }
+}
+
 void PlayLevel(engine::Scene& scene, Autoplay& a) {
   CharacterMovement* leader = FindLeader(scene);
   if (!leader || !leader->gameObject()->activeInHierarchy()) {
@@ -163,7 +192,7 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
     const bool ranksDone = !barracks || barracks->UpgradeCountTime() > kRanksBeforeAttack;
     if (ranksDone || a.playSeconds > kGatherSeconds) {
       engine::Log("AUTOPLAY: taking the army out");
-      a.phase = 1;
+      a.phase = 3;
       return;
     }
     const int due = barracks->RequiredMoneyForUnitCountUpgrade();
@@ -177,6 +206,17 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
     return;
   }
 
+  // Regroup: walk into the joining zone (the army goes home), wait for the
+  // barracks to fill the ranks, then walk out with everyone.
+  if (a.phase == 3 || a.phase == 4) {
+    ArmyJoinerPlace(scene, barracks, a, at);
+    return;
+  }
+  if (barracks && a.phase == 2 && barracks->armyInComand.size() < 3 && barracks->army.size() >= 4) {
+    engine::Log("AUTOPLAY: regrouping at the base");
+    a.phase = 3;
+    return;
+  }
   if (nearest && best < 6) {
     WalkTo(at, nearest->transform()->position(), 0.3f);
     return;
