@@ -14,6 +14,8 @@
 #include "engine/core/layer_mask.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
 #include "engine/render/character_pose.h"
 #include "engine/render/particle_system.h"
@@ -180,5 +182,36 @@ TEST_F(Looks, EffectsPlayOnceWhenCreated) {
     EXPECT_GT(ps->particleCount(), 0);
     rt.StepFrames(180);  // three seconds: every particle has lived out its life
     EXPECT_TRUE(ps->isStopped());
+  }
+}
+
+// A building set down on open ground leaves no walkable floor inside its
+// walls, where an agent could be placed and never get out.
+TEST_F(Looks, BuildingLooksLeaveNoFloorInside) {
+  NavSettings settings;
+  ASSERT_TRUE(LoadNavSettings(TURF_SOURCE_DIR "/assets/navigation.json", &settings));
+  GameObject* ground = GameObject::Create("Ground");
+  ground->SetLayer(LayerMask::NameToLayer("Ground"));
+  ground->transform()->SetLocalPosition(Vec3(0, -0.5f, 0));
+  ground->AddComponent<BoxCollider>()->size = Vec3(40, 1, 40);
+  struct Case {
+    const char* file;
+    float inside;  ///< [m] half the building's narrower side, less a margin
+  };
+  const Case cases[] = {{"barracks_blue", 3.0f}, {"bank", 4.0f}, {"sniper_tower", 1.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    GameObject* g = Make(std::string("templates/looks/") + c.file + ".json");
+    ASSERT_NE(g, nullptr);
+    std::vector<std::string> problems;
+    NavGeometry geometry = CollectSceneNavGeometry(*rt.activeScene(), settings, &problems);
+    EXPECT_TRUE(problems.empty());
+    NavMesh mesh;
+    ASSERT_EQ(mesh.Bake(geometry, settings, c.file), NavStatus::Ok);
+    NavMeshHit hit;
+    EXPECT_FALSE(mesh.SamplePosition(Vec3(0, 0, 0), c.inside, kNavAllAreas, &hit))
+        << "ground inside at (" << hit.position.x << ", " << hit.position.z << ")";
+    EXPECT_TRUE(mesh.SamplePosition(Vec3(0, 0, 12), 0.5f, kNavAllAreas, &hit)) << "ground outside";
+    g->SetActive(false);  // the next case stands alone
   }
 }

@@ -257,8 +257,8 @@ J Person(const std::string& name, const Side& s, double k, bool leader) {
   if (leader) {
     // A gold chain on the chest and a shirt collar; the leader reads at a glance.
     AddChild(body, Part("Shirt", "Cube", "#fafafa", V3(0, 0.42 * k, 0.11 * k), V3(0.16 * k, 0.3 * k, 0.1 * k)));
-    J chain = Part("Chain", "Ring", kGold, V3(0, 0.54 * k, 0.03 * k), V3(0.38 * k, 1, 0.34 * k));
-    chain["rotation"] = V3(-25, 0, 0);
+    J chain = Part("Chain", "Ring", kGold, V3(0, 0.42 * k, 0.15 * k), V3(0.32 * k, 1, 0.4 * k));
+    chain["rotation"] = V3(65, 0, 0);  // hangs down the chest, facing forward
     AddChild(body, chain);
     AddChild(body, Part("Medal", "Sphere", kGold, V3(0, 0.4 * k, 0.16 * k), V3(0.09 * k, 0.09 * k, 0.05 * k)));
   } else {
@@ -631,7 +631,8 @@ J CityBlock(const std::string& name, const Rect& r, Rng& rng, int& count) {
   for (const Rect& l : lots) {
     double inset = 0.5;
     double w = l.w() - 2 * inset, d = l.d() - 2 * inset;
-    double h = 3.0 * rng.Int(2, 5) + rng.Range(0.5, 1.5);
+    // Low enough that a building next to the leader hides little of the street.
+    double h = 3.0 * rng.Int(2, 4) + rng.Range(0.5, 1.5);
     const char* wall = kWalls[rng.Int(0, std::size(kWalls) - 1)];
     J b = Building("Building" + std::to_string(++count), w, h, d, wall, rng.Unit() < 0.5 ? "#bfe4ff" : "#3d5a80");
     Pos(b, l.cx(), 0, l.cz());
@@ -918,11 +919,12 @@ bool WriteDistrict(const fs::path& dir) {
     // The level camera: high behind the leader, tilted down, for a portrait screen.
     J cam = Obj("MainCamera");
     cam["tag"] = "MainCamera";
-    Pos(cam, 0, 24, -65);
+    // 31 m from the barracks lot: a portrait screen then shows some 20 m across.
+    Pos(cam, 0, 25.2, -62.6);
     Rot(cam, 55, 0, 0);
     J c;
     c["type"] = "Camera";
-    c["fieldOfView"] = 55;
+    c["fieldOfView"] = 60;
     c["nearClipPlane"] = 0.5;
     c["farClipPlane"] = 400;
     c["backgroundColor"] = "#9fd8ff";
