@@ -4,16 +4,16 @@
 #include <array>
 #include <string>
 
+#include "engine/assets/summary.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/assets/summary.h"
-#include "engine/nav/nav_mesh_agent.h"
 #include "flow/game_state/ui_manager.h"
 #include "game/army/army_joiner.h"
 #include "game/army/barracks.h"
@@ -37,27 +37,27 @@ constexpr float kGatherSeconds = 150;
 
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
-constexpr std::array<const char*, 6> kButtons = {"AdCloseButton", "AcceptButton",
-                                                 "PlayLevel1Button", "PlayButton", "NextButton",
-                                                 "RestartButton"};
+constexpr std::array<const char*, 6> kButtons = {"AdCloseButton",    "AcceptButton",
+                                                 "PlayLevel1Button", "PlayButton",
+                                                 "NextButton",       "RestartButton"};
 
 struct Autoplay {
   bool installed = false;
   const engine::Scene* scene = nullptr;
-  std::string seen;      // the button on screen
-  int seenFrames = 0;    // how long it has been on screen
-  int releaseIn = -1;    // frames until the finger lifts
+  std::string seen;    // the button on screen
+  int seenFrames = 0;  // how long it has been on screen
+  int releaseIn = -1;  // frames until the finger lifts
   engine::Vec2 fingerAt{0};
   int playFrames = 0;    // frames of play in this level
   int levelsPlayed = 0;  // ends won and lost in turn
   engine::KeyCode keyHeld = engine::KeyCode::None;
   // The leader's plan in a level.
-  int phase = 0;              // 0 gather and buy, 1 banks, 2 rival barracks
-  int bank = 0;               // the bank being taken
-  float standing = 0;         // [s] stood at the current goal
-  float playSeconds = 0;      // [s] of play in this level
-  engine::Vec3 lastPos{0};    // to notice being stuck
-  float stuck = 0;            // [s] without progress
+  int phase = 0;            // 0 gather and buy, 1 banks, 2 rival barracks
+  int bank = 0;             // the bank being taken
+  float standing = 0;       // [s] stood at the current goal
+  float playSeconds = 0;    // [s] of play in this level
+  engine::Vec3 lastPos{0};  // to notice being stuck
+  float stuck = 0;          // [s] without progress
 };
 
 Autoplay& State() {
@@ -91,7 +91,6 @@ bool ScreenPoint(engine::Button& button, engine::Vec2& out) {
   out = rect->CanvasRect().center() * canvas->scaleFactor();
   return true;
 }
-
 
 // [SECTION] the leader's play
 template <typename T>
@@ -201,8 +200,10 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
       if (!WalkTo(at, zone->transform()->position(), 0.6f)) StandStill();
       return;
     }
-    if (nearest) WalkTo(at, nearest->transform()->position(), 0.3f);
-    else if (zone) WalkTo(at, zone->transform()->position(), 0.6f);
+    if (nearest)
+      WalkTo(at, nearest->transform()->position(), 0.3f);
+    else if (zone)
+      WalkTo(at, zone->transform()->position(), 0.6f);
     return;
   }
 
@@ -250,8 +251,7 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
     StandStill();
     return;
   }
-  const engine::Vec3 front =
-      rival->transform()->position() + rival->transform()->forward() * 9.0f;
+  const engine::Vec3 front = rival->transform()->position() + rival->transform()->forward() * 9.0f;
   if (!WalkTo(at, front, 1.0f)) StandStill();
 }
 
@@ -278,7 +278,8 @@ void Frame(engine::Runtime& rt) {
     a.keyHeld = engine::KeyCode::None;
   }
   if (a.releaseIn >= 0) {
-    if (a.releaseIn-- == 0) engine::Input::SetPointer(a.fingerAt, false, engine::PointerKind::Touch);
+    if (a.releaseIn-- == 0)
+      engine::Input::SetPointer(a.fingerAt, false, engine::PointerKind::Touch);
     return;
   }
 
@@ -289,8 +290,9 @@ void Frame(engine::Runtime& rt) {
     if (++a.playFrames == kPlayFrames) {
       const bool win = a.levelsPlayed++ % 2 == 0;
       a.keyHeld = win ? engine::KeyCode::F9 : engine::KeyCode::F10;
-      engine::LogWarning(std::string("AUTOPLAY: the level was not decided in play; ending it with ") +
-                         (win ? "F9" : "F10"));
+      engine::LogWarning(
+          std::string("AUTOPLAY: the level was not decided in play; ending it with ") +
+          (win ? "F9" : "F10"));
       engine::Input::SetKey(a.keyHeld, true);
     }
   } else {
@@ -354,7 +356,8 @@ void WriteSides(engine::Runtime& rt, nlohmann::ordered_json& summary) {
       for (auto& s : b->army) soldiers += s ? 1 : 0;
       for (auto& s : b->armyInComand) soldiers += s ? 1 : 0;
       if (engine::GameObject* building = b->barracks.get())
-        if (Health* h = building->GetComponent<Health>()) barracksHealth = std::max(0, h->HealthPoints());
+        if (Health* h = building->GetComponent<Health>())
+          barracksHealth = std::max(0, h->HealthPoints());
     }
     side["soldiers"] = soldiers;
     side["barracks_health"] = barracksHealth;
