@@ -1,0 +1,251 @@
+# Writes level 1 and the game templates (assets/scenes/level01.json, assets/templates/game/).
+# The flow's screens come from level01_base.json; run: python3 tools/levelgen/gen_level01.py
+# Edit this script, not the generated files.
+import json, sys, copy
+import os
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
+T = 'templates/game/'
+SIDE_LAYER = ['Player', 'EnemyLayer', 'EnemyLayer 2', 'EnemyLayer 3']
+LOOK = ['blue', 'red', 'green', 'purple']
+ENEMIES = {s: [l for i, l in enumerate(SIDE_LAYER) if i != s] + (['Neutral'] if s == 0 else []) for s in range(4)}
+
+def write(path, header, objects):
+  with open(ROOT + path, 'w') as f:
+    f.write(header + '\n' + json.dumps({'objects': objects}, indent=1) + '\n')
+
+def C(_t, **kw): d = {'type': _t}; d.update(kw); return d
+
+# --- small templates ---
+write(T + 'formation_slot.json', '// A formation slot around a leader; a soldier takes it when the army joins.',
+      [{'id': 1, 'name': 'Slot', 'components': [C('BusyPointChecker')]}])
+write(T + 'banknote.json', '// The banknote that flies from a paying leader into a purchase zone.',
+      [{'id': 1, 'name': 'Banknote', 'template': 'templates/looks/banknote.json'}])
+write(T + 'projectile.json', '// A visible bullet; the hit lands when it arrives.',
+      [{'id': 1, 'name': 'Projectile', 'template': 'templates/looks/projectile.json'}])
+write(T + 'explosion.json', '// The blast when a barracks or another body-less object falls.',
+      [{'id': 1, 'name': 'Explosion', 'template': 'templates/looks/fx_explosion.json'}])
+write(T + 'money_bundle.json', '// A money bundle: street money and the payments of conquered buildings.',
+      [{'id': 1, 'name': 'MoneyBundle', 'template': 'templates/looks/money_bundle.json', 'layer': 'Loot',
+        'components': [C('SphereCollider', isTrigger=True, radius=1.0, center=[0, 0.5, 0]),
+                       C('LootableMoney', amountOfResources=10)]}])
+write(T + 'metal.json', '// A dropped gun worth metal; any side\'s leader takes it.',
+      [{'id': 1, 'name': 'Metal', 'template': 'templates/looks/metal_pickup.json', 'layer': 'Loot',
+        'components': [C('SphereCollider', isTrigger=True, radius=0.6, center=[0, 0.3, 0]),
+                       C('LootableMetal', amountOfResources=2, _layerMask=SIDE_LAYER)]}])
+
+def combat(side, dmg, cd, sight):
+  return C('ShootCombat', damage=dmg, timeBetweenAttacks=cd, sightRange=sight, whatIsEnemy=ENEMIES[side],
+           whatIsObstacle=['Building'], projectile=T + 'projectile.json', speedOfBullet=0.12)
+
+# --- soldiers of each side (looks per level under Body/Looks) ---
+for s in range(4):
+  health = C('PlayerHealth', healthPoints=100) if s == 0 else C('EnemyHealth', healthPoints=100, explosion=T + 'explosion.json')
+  mover = C('PlayerAIMovement') if s == 0 else C('EnemyAIMovement')
+  o = {'id': 1, 'name': 'Soldier', 'template': 'templates/looks/soldier_%s.json' % LOOK[s],
+       'layer': SIDE_LAYER[s], 'tag': 'Player' if s == 0 else 'Untagged',
+       'components': [C('CharacterController', radius=0.35, height=1.8, center=[0, 0.9, 0]),
+                      C('NavMeshAgent', speed=5.5, angularSpeed=360, acceleration=20, stoppingDistance=0.1, radius=0.35, height=1.8),
+                      health, combat(s, 20 if s == 0 else 14, 1.0, 9), mover, C('MetalHandler', metalResource=T + 'metal.json')]}
+  write(T + 'soldier_team%d.json' % s, '// A soldier of side %d, bought at its barracks; Body/Looks holds one look per soldier level.' % s, [o])
+
+write(T + 'guard_neutral.json', '// A neutral guard of a protect zone: holds its post and shoots player fighters in reach.',
+      [{'id': 1, 'name': 'Guard', 'template': 'templates/looks/guard_grey.json', 'layer': 'Neutral',
+        'components': [C('CapsuleCollider', radius=0.35, height=1.8, center=[0, 0.9, 0]),
+                       C('NavMeshAgent', speed=4, angularSpeed=360, acceleration=20, stoppingDistance=0.5, radius=0.35, height=1.8),
+                       C('EnemyHealth', healthPoints=120, explosion=T + 'explosion.json'),
+                       C('EnemyAIController', timeBetweenAttacks=1.2, attackRange=8, damage=12, whatIsPlayer=['Player'],
+                         projectile=T + 'projectile.json'),
+                       C('MetalHandler', metalResource=T + 'metal.json')]}])
+
+def world_label(id, name, pos, text, size=120, color=[1, 1, 1, 1], scale=0.02, extra=None, rot=[60, 0, 0]):
+  o = {'id': id, 'name': name, 'position': pos, 'rotation': rot, 'scale': [scale] * 3,
+       'components': [C('RectTransform', sizeDelta=[400, 160]), C('Canvas', renderMode='WorldSpace'),
+                      C('Text', text=text, fontSize=size, fontStyle='Bold', alignment='MiddleCenter', color=color, raycastTarget=False)]}
+  if extra: o['components'] += extra
+  return o
+
+def fill_ring(id, name, pos, color):
+  return {'id': id, 'name': name, 'position': pos, 'rotation': [90, 0, 0], 'scale': [0.01] * 3,
+          'components': [C('RectTransform', sizeDelta=[300, 300]), C('Canvas', renderMode='WorldSpace'),
+                         C('Image', fillMethod='Radial360', fillAmount=0, color=color, raycastTarget=False)]}
+
+BARRACKS_TABLE = dict(speedMoneyTaking=5, amountOfDollarsPerOneUnit=100, raisingCostPerUnit=[0, 200, 300, 450, 600, 800],
+                      amountOfUnitsPerRank=[0, 2, 3, 3, 4, 4], upgradeCountTime=1, spawnSpeed=3, countOfUnits=4)
+POSES = 20
+
+def leader_obj(id, side, slotsId, labelId, barracksCtl, joystick=None):
+  comps = [C('CharacterController', radius=0.4, height=1.9, center=[0, 0.95, 0])]
+  if side == 0:
+    comps += [C('PlayerHealth', healthPoints=1500, explosion=T + 'explosion.json'), combat(0, 50, 0.5, 11),
+              C('CharacterMovement', speed=6, rotateSpeed=25, **({'variableJoystick': joystick} if joystick else {})),
+              C('MoneyManager', countOfMoney=0, id=0)]
+  else:
+    comps += [C('NavMeshAgent', speed=6, angularSpeed=360, acceleration=20, stoppingDistance=0.1, radius=0.4, height=1.9),
+              C('EnemyHealth', healthPoints=800, explosion=T + 'explosion.json'), combat(side, 35, 0.8, 10),
+              C('EnemyAIMovement'), C('MoneyManager', countOfMoney=0, id=side, isBot=True)]
+  comps += [C('ArmyFormation', numObjects=POSES, radius=2.5, slotTemplate=T + 'formation_slot.json', _layerMask=['Building'],
+              pointsParent=slotsId, id=side, **({'unitsPurchaseController': barracksCtl} if barracksCtl else {})),
+            C('TeamHealthShower', text=labelId)]
+  return {'id': id, 'name': 'Leader', 'template': 'templates/looks/leader_%s.json' % LOOK[side], 'tag': 'PlayerLeader',
+          'layer': SIDE_LAYER[side], 'components': comps,
+          'children': [{'id': slotsId, 'name': 'Slots'},
+                       world_label(labelId, 'TeamHealth', [0, 3.0, 0], '0', size=90, color=[1, 0.95, 0.4, 1])]}
+
+def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label):
+  """The pieces of one side's base, positions local to the base root."""
+  i = ids
+  barracks_health = (C('PlayerHealth', healthPoints=3000, isOurBarracks=True, explosion=T + 'explosion.json') if side == 0
+                     else C('EnemyHealth', healthPoints=1500, explosion=T + 'explosion.json'))
+  ctl = dict(BARRACKS_TABLE, units=[T + 'soldier_team%d.json' % k for k in range(4)], id=side, isPlayer=side == 0,
+             _moneyManager=i['leader'], squadPosesParent=i['poses'], armyOnBase=i['home'], _countUpgradeSystem=i['zone'],
+             barracks=i['barracks'], requiredMoneyText=i['price'], levelUpSound=i['levelup'])
+  if side != 0:
+    ctl['_enemyHealth'] = i['barracks']; ctl['countOfUnits'] = 5; ctl['spawnSpeed'] = 6
+  poses = [{'name': 'Pose%d' % k, 'position': [6.5 + (k % 4) * 1.5, 0, -2 + (k // 4) * 1.5], 'active': False,
+            'components': [C('BusyPointChecker')]} for k in range(POSES)]
+  objs = [
+    {'id': i['barracks'], 'name': 'Barracks', 'template': barracksLook, 'layer': SIDE_LAYER[side],
+     'components': [barracks_health, C('BarracksConsequnce', unitSpawnController=i['ctl'], _ressurectionController=i['revival']),
+                    C('BarracksHPRegenerator')],
+     'overrides': [{'path': 'SpawnPoint', 'components': [C('SpawnPosHandler')]}]},
+    {'id': i['ctl'], 'name': 'BarracksController', 'components': [C('UnitsPurchaseController', **ctl)],
+     'children': [{'id': i['levelup'], 'name': 'LevelUpSound', 'components': [C('AudioSource', clip='sounds/level_up.wav', playOnAwake=False)]}]},
+    {'id': i['poses'], 'name': 'SquadPoses', 'children': poses},
+    {'id': i['home'], 'name': 'ArmyOnBase'},
+    {'id': i['post'], 'name': 'LeaderPost', 'position': leaderPos},
+    {'id': i['join'], 'name': 'JoiningZone', 'position': joinPos, 'layer': 'Zone',
+     'components': [C('BoxCollider', isTrigger=True, size=[8, 3, 4], center=[0, 1.5, 0]),
+                    C('ArmyJoiner', leaderUnit=i['leader'], _unitsPurchaseController=i['ctl'])]},
+    {'id': i['zone'], 'name': 'CapacityZone', 'position': capPos, 'layer': 'Zone',
+     'components': [C('BoxCollider', isTrigger=True, size=[3, 2, 3], center=[0, 1, 0]),
+                    C('UnitsCountUpgradeSystem', dollar=T + 'banknote.json', fillUpgradeImage=i['ring'], _moneyManager=i['leader'],
+                      moneySpendingSound=i['spend'], _unitsPurchaseController=i['ctl'], isPlayer=side == 0),
+                    C('AudioSource', clip='sounds/banknote.wav', playOnAwake=False)],
+     'children': [{'name': 'Pad', 'template': 'templates/looks/purchase_zone_pad.json'},
+                  fill_ring(i['ring'], 'FillRing', [0, 0.08, 0], [0.3, 1, 0.4, 0.9]),
+                  world_label(i['price'], 'Price', [0, 2.2, 0], '100', rot=rot_label),
+                  world_label(i['caplabel'], 'Capacity', [0, 1.4, 0], 'CAPACITY', size=60, rot=rot_label,
+                              extra=[C('CapacityTextShower')]),
+                  {'id': i['spend'], 'name': 'SpendSound', 'components': [C('AudioSource', clip='sounds/banknote.wav', playOnAwake=False)]}]},
+    {'id': i['revival'], 'name': 'LeaderRevival',
+     'components': [C('RessurectionController', playerChar=i['leader'], _layerMask=0, ressurectionTime=5, isPlayer=side == 0)]},
+  ]
+  return objs
+
+def ids_from(base):
+  names = ['barracks', 'ctl', 'levelup', 'poses', 'home', 'post', 'join', 'zone', 'ring', 'price', 'caplabel', 'spend', 'revival',
+           'squad', 'leader', 'slots', 'label', 'root']
+  return {n: base + k for k, n in enumerate(names)}
+
+# --- the rival base, one template ---
+ri = ids_from(1)
+rival = base_parts(1, ri, 'templates/looks/barracks_red.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 180, 0])
+rl = leader_obj(ri['leader'], 1, ri['slots'], ri['label'], ri['ctl'])
+rl['position'] = [0, 0, 5.5]
+[c for c in rl['components'] if c['type']=='EnemyAIMovement'][0]['startPos'] = ri['post']
+rival.append({'id': ri['squad'], 'name': 'Squad', 'children': [rl]})
+rival_root = {'id': ri['root'], 'name': 'RivalBase',
+              'components': [C('TeamDefining', teamID=1, _unitsPurchaseController=ri['ctl'], _armyFormation=ri['leader'],
+                               barracks=ri['barracks'], leader=ri['leader'], _moneyManager=ri['leader'])],
+              'children': rival}
+write(T + 'rival_base.json', '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
+      '// revival. TeamDefining gives it its side (1..3) and colours; place one to three per level.', [rival_root])
+print('templates ok')
+
+# --- the level scene ---
+# The flow's screens, system object and HUD, to which the district is added.
+scene = jc.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'level01_base.json'))
+keep = [o for o in scene['objects'] if o.get('id') not in (1, 2, 3)]
+def find(objs, id):
+  for o in objs:
+    if o.get('id') == id: return o
+    r = find(o.get('children', []), id)
+    if r: return r
+HUD, TOPBAR, CANVAS = 61, 206, 232
+pi = ids_from(1001)
+LEADER = pi['leader']
+player = base_parts(0, pi, 'templates/looks/barracks_blue.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 0, 0])
+JOY = 1500
+lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
+objs = [{'id': 1000, 'name': 'District', 'template': 'templates/district/district01.json'},
+        {'name': 'Sun', 'template': 'templates/district/sun.json'},
+        {'id': 1400, 'name': 'MainCamera', 'template': 'templates/district/camera.json',
+         'components': [C('CameraFollowing', currentTarget=LEADER, offset=[0, 17, -12], smoothSpeed=0.125,
+                          smoothSpeedRotation=2.5, speed=2), C('AudioListener')]},
+        {'id': pi['root'], 'name': 'PlayerBase', 'position': [0, 0, -49], 'children': player},
+        {'id': pi['squad'], 'name': 'PlayerSquad', 'position': [0, 0, -43.5], 'children': [lead]},
+        {'id': 1100, 'name': 'RivalBase1', 'template': T + 'rival_base.json', 'position': [0, 0, 49], 'rotation': [0, 180, 0]}]
+
+SIDE_COLORS = [[0.25, 0.55, 1, 1], [0.95, 0.3, 0.3, 1], [0.3, 0.8, 0.35, 1], [0.65, 0.4, 0.9, 1], [0.6, 0.6, 0.6, 1]]
+banks = [([-47.8, 0, -15], [0, 0, 0]), ([0, 0, 0], [0, 0, 0]), ([47.8, 0, 15], [0, 180, 0])]
+for k, (pos, rot) in enumerate(banks):
+  b = 1200 + k * 20
+  zone, bar, pile, pts, guards, sign = b + 1, b + 2, b + 3, b + 4, b + 5, b + 6
+  children = [
+    {'id': sign, 'name': 'OwnerSign', 'position': [0, 6.6, 0], 'scale': [4, 0.6, 4],
+     'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 1, 1, 1]}])]},
+    {'id': zone, 'name': 'ConquestZone', 'position': [0, 1, 9], 'scale': [12, 4, 12],
+     'components': [C('ConquerBuildingController', playerLayer=[[l] for l in SIDE_LAYER] + [['Neutral']], fillableImage=bar,
+                      colors=SIDE_COLORS, _materials=[{'color': c} for c in SIDE_COLORS], building=sign, paymentPoint=pile,
+                      timeOfGettingMoney=2, collectableMoney=T + 'money_bundle.json', scaleOfBoxConquerZone=2),
+                    C('AudioSource', clip='sounds/conquest.wav', playOnAwake=False)],
+     'children': [{'name': 'GuardSpawner', 'components': [C('ConquerBuildingSpawner', units=[T + 'soldier_team%d.json' % s for s in range(4)] + [T + 'guard_neutral.json'],
+                                                            squadPoints=pts, squadParent=guards)]}]},
+    {'name': 'ZoneRing', 'template': 'templates/looks/conquest_zone_ring.json', 'position': [0, 0, 9]},
+    {'id': pile, 'name': 'Pile', 'position': [4.5, 0, 5.5], 'components': [C('PaymentPointID', _conquerBuildingController=zone, id=4)]},
+    {'id': pts, 'name': 'GuardPoints', 'children': [{'name': 'Point%d' % j, 'position': [x, 0, 6.5], 'components': [C('BusyPointChecker')]}
+                                                    for j, x in enumerate([-3, 0, 3])]},
+    {'id': guards, 'name': 'Guards'},
+    {'id': bar, 'name': 'ConquestBar', 'position': [0, 8, 4], 'rotation': [30, 0, 0], 'scale': [0.02] * 3,
+     'components': [C('RectTransform', sizeDelta=[400, 50]), C('Canvas', renderMode='WorldSpace'),
+                    C('Image', fillMethod='Horizontal', fillAmount=0, color=[1, 1, 1, 1], raycastTarget=False)]},
+  ]
+  if k == 1:
+    children.append({'name': 'ProtectPost', 'position': [0, 0, 9], 'children': [
+      {'name': 'Zone', 'tag': 'ProtectZone', 'scale': [18, 1, 18]},
+      {'name': 'Posts', 'children': [{'name': 'Guard%d' % j, 'template': T + 'guard_neutral.json', 'position': [x, 0, 3]}
+                                     for j, x in enumerate([-4, 0, 4])]}]})
+  objs.append({'id': b, 'name': 'Bank%d' % (k + 1), 'template': 'templates/looks/bank.json', 'position': pos, 'rotation': rot,
+               'components': [C('BankHandler')], 'children': children})
+
+money_spots = [[-5.2, 0, -20], [5.2, 0, 20], [-35.2, 0, -15], [35.2, 0, 15], [-24.8, 0, 15], [24.8, 0, -15], [-15, 0, -35.2],
+               [15, 0, 35.2], [15, 0, -24.8], [-15, 0, 24.8], [-45, 0, 5.2], [45, 0, -5.2], [12, 0, -15], [18, 0, -13]]
+objs.append({'name': 'StreetMoney', 'children': [
+  {'name': 'Money%d' % (j + 1), 'position': p, 'components': [C('MoneySpawner', money=T + 'money_bundle.json', dist=4, countOfObjects=4)]}
+  for j, p in enumerate(money_spots)]})
+objs.append({'id': 1300, 'name': 'WinCheck', 'components': [C('WinLoseChecker', bases=[1100], yourBarrack=pi['barracks'], progress=100)]})
+
+# HUD: wallet labels, gems, the revival countdown; the joystick joins the HUD when play begins.
+def hud_text(id, name, anchor, pos, text, size=56, align='MiddleLeft', extra=None, w=320):
+  o = {'id': id, 'name': name, 'components': [C('RectTransform', anchorMin=anchor, anchorMax=anchor, pivot=[0.5, 0.5],
+                                                anchoredPosition=pos, sizeDelta=[w, 80]),
+                                              C('Text', text=text, fontSize=size, fontStyle='Bold', alignment=align, color=[1, 1, 1, 1], raycastTarget=False)]}
+  if extra: o['components'] += extra
+  return o
+hud = find(keep, HUD)
+hud['components'].append(C('MoneyShower', moneyText=1501, mettallText=1502, _moneyManager=LEADER))
+hud['children'].append({'id': 1510, 'name': 'Wallet', 'components': [
+  C('RectTransform', anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[30, -190], sizeDelta=[380, 260]),
+  C('Image', color=[0.07, 0.16, 0.36, 0.8], raycastTarget=False)], 'children': [
+  hud_text(1501, 'MoneyLabel', [0.5, 1], [0, -45], '0'), hud_text(1502, 'MetalLabel', [0.5, 1], [0, -130], '0'),
+  hud_text(1503, 'GemsLabel', [0.5, 1], [0, -215], '0', extra=[C('GemsTextShower')])]})
+hud['children'].append(hud_text(1504, 'RevivalTimer', [0.5, 0.5], [0, 200], '', size=120, align='MiddleCenter',
+                                extra=[C('RessurectionTimerUI', text=1504)], w=600))
+canvas = find(keep, CANVAS)
+canvas['children'].insert(0, {'id': JOY, 'name': 'Joystick', 'components': [
+  C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 0.45], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[0, 0]),
+  C('Image', color=[1, 1, 1, 0]),
+  C('VirtualJoystick', handleRange=1, deadZone=0.05, floating=True, keyboardInput=True, gamepadInput=True, background=1505, handle=1506),
+  C('VariableJoyStickEnabler', _variableJoystick=JOY, HUD=HUD)], 'children': [
+  {'id': 1505, 'name': 'Background', 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
+                                                      anchoredPosition=[0, -150], sizeDelta=[300, 300]),
+                                                    C('Image', color=[1, 1, 1, 0.25], raycastTarget=False)], 'children': [
+    {'id': 1506, 'name': 'Handle', 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
+                                                    sizeDelta=[130, 130]), C('Image', color=[1, 1, 1, 0.6], raycastTarget=False)]}]}]})
+scene['objects'] = objs + keep
+with open(ROOT + 'scenes/level01.json', 'w') as f:
+  f.write('// Level 1: the district with the player\'s base, one rival base, three banks (the middle one held by\n'
+          '// zone guards), street money, the win check, the camera and the level\'s screens and HUD.\n')
+  f.write(json.dumps(scene, indent=1) + '\n')
+print('scene ok')
