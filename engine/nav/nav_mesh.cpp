@@ -54,7 +54,7 @@ constexpr int kQueryNodes = 4096;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxStraightPath = 512;
 // Bumped whenever the bake or the file layout changes, so old caches miss.
-constexpr uint32_t kCacheFormat = 1;
+constexpr uint32_t kCacheFormat = 2;  // 2: solid boxes are solid all through
 constexpr char kCacheMagic[4] = {'T', 'N', 'A', 'V'};
 
 // ============================================================================
@@ -186,6 +186,57 @@ bool NavMesh::Adopt(unsigned char* data, int size, std::string* error) {
   return true;
 }
 
+namespace {
+
+// A solid box is solid all through: the ground inside a building (a box
+// higher than an agent) must not become a walled-in room of its own. Its
+// footprint, from a step below its foot to its top, is marked unwalkable.
+void MarkSolidBoxes(rcContext* ctx, const NavGeometry& geometry, float climb,
+                    rcCompactHeightfield& chf) {
+  for (const NavBox& box : geometry.boxes) {
+    if (box.area != kNavAreaNotWalkable) continue;  // a platform keeps its walkable top
+    std::vector<Vec2> pts;
+    float ymin = 1e30f, ymax = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner((i & 1) ? box.halfExtents.x : -box.halfExtents.x,
+                  (i & 2) ? box.halfExtents.y : -box.halfExtents.y,
+                  (i & 4) ? box.halfExtents.z : -box.halfExtents.z);
+      Vec3 w = box.centre + box.rotation * corner;
+      pts.emplace_back(w.x, w.z);
+      ymin = std::min(ymin, w.y);
+      ymax = std::max(ymax, w.y);
+    }
+    // Convex hull of the footprint (monotone chain), counter-clockwise.
+    std::sort(pts.begin(), pts.end(),
+              [](const Vec2& p, const Vec2& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); });
+    auto cross = [](const Vec2& o, const Vec2& p, const Vec2& q) {
+      return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+    };
+    std::vector<Vec2> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+      hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+      while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+      hull[k++] = pts[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    if (hull.size() < 3) continue;
+    std::vector<float> verts;
+    for (const Vec2& h : hull) {
+      verts.push_back(h.x);
+      verts.push_back(ymin);
+      verts.push_back(h.y);
+    }
+    rcMarkConvexPolyArea(ctx, verts.data(), static_cast<int>(hull.size()), ymin - climb, ymax,
+                         RC_NULL_AREA, chf);
+  }
+}
+
+}  // namespace
+
 NavStatus NavMesh::Bake(const NavGeometry& geometry, const NavSettings& settings,
                         std::string_view name) {
   Unload();
@@ -275,6 +326,7 @@ NavStatus NavMesh::Bake(const NavGeometry& geometry, const NavSettings& settings
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return recastFail("could not build the compact height field");
   solid.reset();
+  MarkSolidBoxes(&ctx, geometry, a.maxClimb, *chf);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
     return recastFail("could not erode the walkable area");
   if (!rcBuildDistanceField(&ctx, *chf)) return recastFail("could not build the distance field");

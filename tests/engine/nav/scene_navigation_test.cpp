@@ -2,6 +2,7 @@
 
 #include "engine/core/layer_mask.h"
 #include "engine/core/runtime.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
@@ -79,4 +80,25 @@ TEST(SceneNavigation, UnknownAreaIsReportedWithTheObjectPath) {
   CollectSceneNavGeometry(*rt.activeScene(), NavSettings{}, &problems);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0], "Road: area \"Lava\" is not in navigation.json");
+}
+
+// Regression: a building was baked as a hollow shell, and the ground inside
+// it became a walled-in room of its own that agents could snap into.
+TEST(SceneNavigation, GroundInsideABuildingIsNotWalkable) {
+  Runtime rt;
+  auto* ground = GameObject::Create("Ground");
+  ground->SetLayer(LayerMask::NameToLayer("Ground"));
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+  auto* house = GameObject::Create("House");
+  house->transform()->SetPosition({0, 3, 0});
+  house->transform()->SetRotation(math::Euler(0, 30, 0));
+  house->AddComponent<BoxCollider>()->size = {10, 6, 10};
+  NavSettings settings;
+  NavMesh mesh;
+  ASSERT_EQ(mesh.Bake(CollectSceneNavGeometry(*rt.activeScene(), settings, nullptr), settings, "t"),
+            NavStatus::Ok);
+  NavMeshHit hit;
+  EXPECT_FALSE(mesh.SamplePosition({0, 0, 0}, 2.0f, kNavAllAreas, &hit)) << "inside the house";
+  EXPECT_TRUE(mesh.SamplePosition({15, 0, 15}, 0.5f, kNavAllAreas, &hit)) << "the street";
 }
