@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "engine/assets/summary.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -18,7 +17,6 @@
 #include "game/army/army_joiner.h"
 #include "game/army/barracks.h"
 #include "game/army/units_count_upgrade_system.h"
-#include "game/combat/health.h"
 #include "game/economy/conquest.h"
 #include "game/economy/loot.h"
 #include "game/economy/money_manager.h"
@@ -332,40 +330,3 @@ void InstallAutoplay() {
 }
 
 bool AutoplayInstalled() { return State().installed; }
-
-namespace {
-
-// The summary's "sides": one object per side with a wallet in the level, with
-// its soldiers (at the base and out with the leader) and its barracks' health.
-void WriteSides(engine::Runtime& rt, nlohmann::ordered_json& summary) {
-  engine::Scene* scene = rt.activeScene();
-  if (!scene) return;
-  std::vector<MoneyManager*> wallets = scene->FindObjectsOfType<MoneyManager>(true);
-  if (wallets.empty()) return;
-  std::sort(wallets.begin(), wallets.end(), [](auto* x, auto* y) { return x->ID() < y->ID(); });
-  nlohmann::ordered_json sides = nlohmann::ordered_json::array();
-  for (MoneyManager* w : wallets) {
-    nlohmann::ordered_json side;
-    side["id"] = w->ID();
-    side["money"] = w->CountOfMoney();
-    side["metal"] = w->CountOfMetal();
-    int soldiers = 0;
-    int barracksHealth = 0;
-    for (UnitsPurchaseController* b : scene->FindObjectsOfType<UnitsPurchaseController>(true)) {
-      if (b->ID() != w->ID()) continue;
-      for (auto& s : b->army) soldiers += s ? 1 : 0;
-      for (auto& s : b->armyInComand) soldiers += s ? 1 : 0;
-      if (engine::GameObject* building = b->barracks.get())
-        if (Health* h = building->GetComponent<Health>())
-          barracksHealth = std::max(0, h->HealthPoints());
-    }
-    side["soldiers"] = soldiers;
-    side["barracks_health"] = barracksHealth;
-    sides.push_back(side);
-  }
-  summary["sides"] = sides;
-}
-
-const bool kSidesWriter = engine::RegisterSummaryWriter(50, WriteSides);
-
-}  // namespace
