@@ -2,6 +2,7 @@
 // The shipped game behind a headless runtime, set up as the game app does it:
 // layers and collisions, the build list, headless audio and navigation baked
 // at every scene load. Shared by the level tests and the level benchmarks.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ constexpr int kLevel1Index = 2;
 
 class LevelWorld {
  public:
+  // More content for a scene once it is built and before its navigation is baked.
+  std::function<void(engine::Scene&, int buildIndex)> extra;
+
   LevelWorld() : db_(std::string(TURF_SOURCE_DIR) + "/assets") {
     engine::AssetDatabase::SetCurrent(&db_);
     engine::LoadContext layers("layers.json", &db_);
@@ -45,6 +49,7 @@ class LevelWorld {
       engine::LoadContext ctx(entry.path, &db_);
       const bool built = db_.BuildScene(scene, entry.path, ctx) && ctx.ok();
       for (const auto& e : ctx.errors()) errors_.push_back(e);
+      if (built && extra) extra(scene, scene.buildIndex());
       return built;
     });
   }
