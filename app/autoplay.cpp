@@ -29,6 +29,9 @@ constexpr int kReadFrames = 45;
 // The developer keys end a level only if the leader has not won it by then
 // (game time at 1/60 s); the fallback is logged, so a test can tell.
 constexpr int kPlayFrames = 9 * 60 * 60;
+// A level with no leader to drive (the flow's bare screens) cannot be won in
+// play at all: end it after a few seconds.
+constexpr int kNoLeaderFrames = 4 * 60;
 // Capacity ranks bought before the army goes out, and how long gathering may take.
 constexpr int kRanksBeforeAttack = 3;
 constexpr float kGatherSeconds = 150;
@@ -285,7 +288,8 @@ void Frame(engine::Runtime& rt) {
     a.playSeconds += engine::Time::deltaTime();
     engine::Input::SetGamepadConnected(true);
     PlayLevel(*scene, a);
-    if (++a.playFrames == kPlayFrames) {
+    const int giveUp = FindLeader(*scene) ? kPlayFrames : kNoLeaderFrames;
+    if (++a.playFrames == giveUp) {
       const bool win = a.levelsPlayed++ % 2 == 0;
       a.keyHeld = win ? engine::KeyCode::F9 : engine::KeyCode::F10;
       engine::LogWarning(

@@ -56,13 +56,20 @@ TEST(WholeFlow, AutoplayGoesFromBootThroughALevelBackToTheHub) {
                         "_" + std::to_string(std::rand()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // The game's assets with the level's bare screens in place of the district,
+  // so the autoplayer ends the level with the developer keys within seconds
+  // (the district itself is played to a win by tests/game/level).
+  const fs::path assets = dir / "assets";
+  fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json",
+                assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
   const std::string cmd = std::string(TURF_GAME_EXE) + " --headless --autoplay --data-dir " +
-                          dir.string() + " --assets " + TURF_SOURCE_DIR + "/assets" +
+                          (dir / "data").string() + " --assets " + assets.string() +
                           " --frames 620 --summary " + (dir / "summary.json").string() +
                           " > " + (dir / "out.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir / "out.txt");
 
-  const std::string log = ReadAll(dir / "log.txt");
+  const std::string log = ReadAll(dir / "data" / "log.txt");
   // The boot's lines, in their order, on a first start.
   size_t at = 0;
   for (const char* line : {"STARTUEM!", "Is Initizilzing!", "Is Initizilzing! 2", "0ISACCEPTEDTERMS!",
@@ -74,7 +81,7 @@ TEST(WholeFlow, AutoplayGoesFromBootThroughALevelBackToTheHub) {
   EXPECT_EQ(Count(log, "<color=red>LevelFinish_1: Level_1 lvl_name:"), 1u) << log;
   EXPECT_NE(log.find("win result:"), std::string::npos);
 
-  const auto prefs = ReadPrefs(dir / "prefs.sqlite3");
+  const auto prefs = ReadPrefs(dir / "data" / "prefs.sqlite3");
   auto pref = [&](const std::string& k) {
     auto it = prefs.find(k);
     return it == prefs.end() ? std::string("(none)") : it->second;
@@ -83,7 +90,7 @@ TEST(WholeFlow, AutoplayGoesFromBootThroughALevelBackToTheHub) {
   EXPECT_EQ(pref("TotalFinishedScenes"), "int:2");  // the won level
   EXPECT_EQ(pref("TotalLvlCount"), "int:2");
 
-  const std::string analytics = ReadAll(dir / "analytics.jsonl");
+  const std::string analytics = ReadAll(dir / "data" / "analytics.jsonl");
   EXPECT_EQ(Count(analytics, "\"event\":\"level_start\""), 1u) << analytics;
   EXPECT_EQ(Count(analytics, "\"event\":\"level_finish\""), 1u) << analytics;
 
