@@ -88,20 +88,20 @@ struct Switch {
   const char* key;
   GameObject* SettingsTest::*on;
   GameObject* SettingsTest::*off;
-  void (SettingsHandler::*enable)();
-  void (SettingsHandler::*disable)();
+  void (*enable)(SettingsHandler*);
+  void (*disable)(SettingsHandler*);
   bool (*isOn)();  // the static property
 };
 
 const Switch kSwitches[] = {
     {"Haptic", SettingsHandler::HapticKey, &SettingsTest::hapticOn, &SettingsTest::hapticOff,
-     &SettingsHandler::OnEnableHaptic, &SettingsHandler::OnDisableHaptic,
+     [](SettingsHandler* s) { s->OnEnableHaptic(); }, [](SettingsHandler* s) { s->OnDisableHaptic(); },
      &SettingsHandler::IsHaptic},
     {"Sounds", SettingsHandler::AllSoundsKey, &SettingsTest::soundOn, &SettingsTest::soundOff,
-     &SettingsHandler::OnEnableSounds, &SettingsHandler::OnDisableSounds,
+     [](SettingsHandler* s) { s->OnEnableSounds(); }, [](SettingsHandler* s) { s->OnDisableSounds(); },
      &SettingsHandler::IsWithSounds},
     {"Music", SettingsHandler::MusicSoundsKey, &SettingsTest::musicOn, &SettingsTest::musicOff,
-     &SettingsHandler::OnEnableMusic, &SettingsHandler::OnDisableMusic,
+     [](SettingsHandler* s) { s->OnEnableMusic(); }, [](SettingsHandler* s) { s->OnDisableMusic(); },
      &SettingsHandler::IsWithMusic},
 };
 
@@ -148,10 +148,10 @@ class SwitchHandlerTest : public SwitchTest {};
 
 TEST_P(SwitchHandlerTest, HandlersStoreTheInvertedFlagAndApplyIt) {
   LoadLevel();
-  (h->*S().disable)();
+  S().disable(h);
   EXPECT_EQ(Prefs::GetInt(S().key, -1), 1);
   ExpectApplied(false);
-  (h->*S().enable)();
+  S().enable(h);
   EXPECT_EQ(Prefs::GetInt(S().key, -1), 0);
   ExpectApplied(true);
 }
