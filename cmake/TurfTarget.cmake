@@ -12,6 +12,16 @@ function(turf_configure_target target)
   endif()
 endfunction()
 
+# Headers nearly every file of a target pulls in, compiled once per target.
+option(TURF_PCH "Precompile the common headers" ON)
+function(turf_precompile target)
+  if(TURF_PCH)
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <functional> <memory> <string> <string_view> <vector> <unordered_map>
+      <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp> ${ARGN})
+  endif()
+endfunction()
+
 # A layer library made from every source file under its folder. Globbing keeps
 # the folder the single source of truth for what belongs to a layer.
 function(turf_layer_library target)
@@ -23,4 +33,5 @@ function(turf_layer_library target)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   turf_configure_target(${target})
+  turf_precompile(${target})
 endfunction()
