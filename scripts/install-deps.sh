@@ -10,6 +10,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core
   xvfb xauth
 )
