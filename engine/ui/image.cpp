@@ -118,7 +118,7 @@ TURF_REGISTER_COMPONENT(Graphic, "Graphic", Component) {
 
 TURF_REGISTER_COMPONENT(Image, "Image", Graphic) {
   t.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)

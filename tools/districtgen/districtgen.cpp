@@ -158,13 +158,14 @@ struct Side {
   std::string key;    // file name part
   std::string shirt;  // the side's colour
   std::string dark;   // trousers, trims
-  std::string pale;   // ground plates of its base
+  std::string pale;   // ground plates of its base: a faint tint of the pavement, so the
+                      // border carries the colour and the people on it stay the eye-catcher
 };
 const Side kSides[] = {
-    {"blue", "#2f7df6", "#1d3f7a", "#cfe0ff"},    // 0 the player
-    {"red", "#e53935", "#7a1f1d", "#ffd6d3"},     // 1 first rival
-    {"green", "#43a047", "#1f5a24", "#d5f2d0"},   // 2
-    {"purple", "#8e24aa", "#4a1460", "#ead3f2"},  // 3
+    {"blue", "#2f7df6", "#1d3f7a", "#e6ecf7"},    // 0 the player
+    {"red", "#e53935", "#7a1f1d", "#f7e6e5"},     // 1 first rival
+    {"green", "#43a047", "#1f5a24", "#e5f1e3"},   // 2
+    {"purple", "#8e24aa", "#4a1460", "#efe6f2"},  // 3
     {"grey", "#9e9e9e", "#4f565c", "#e6e6e6"},    // 4 neutral guards
 };
 const char* kSkin = "#f2c48d";
@@ -662,7 +663,7 @@ J CityBlock(const std::string& name, const Rect& r, Rng& rng, int& count) {
 J LotPlate(const std::string& name, const Rect& r, const std::string& fill, const std::string& border) {
   J lot = Obj(name);
   AddChild(lot, Plate("Plate", r, 0.015, fill));
-  const double b = 0.4;
+  const double b = 0.25;  // a thin line: the lot is a hint on the ground, not a floor
   AddChild(lot, Plate("BorderS", {r.x0, r.x1, r.z0, r.z0 + b}, 0.02, border));
   AddChild(lot, Plate("BorderN", {r.x0, r.x1, r.z1 - b, r.z1}, 0.02, border));
   AddChild(lot, Plate("BorderW", {r.x0, r.x0 + b, r.z0 + b, r.z1 - b}, 0.02, border));
@@ -791,11 +792,11 @@ J District() {
   Rect bank1 = rows(colW, rowMS0, rowMS1), bank3 = rows(colE, rowMN0, rowMN1);
   Rect sniper1 = rows(colW, rowMN0, rowMN1), sniper2 = rows(colE, rowMS0, rowMS1);
   Rect protect = rows(colCW, rowMN0, rowMN1), park = rows(colCE, rowMS0, rowMS1);
-  AddChild(lots, LotPlate("Bank1", bank1, "#fff0b3", "#f2b807"));
-  AddChild(lots, LotPlate("Bank3", bank3, "#fff0b3", "#f2b807"));
-  AddChild(lots, LotPlate("SniperPost1", sniper1, "#d6efec", "#26a69a"));
-  AddChild(lots, LotPlate("SniperPost2", sniper2, "#d6efec", "#26a69a"));
-  AddChild(lots, LotPlate("ProtectZone", protect, "#ffe3c9", "#ff8f00"));
+  AddChild(lots, LotPlate("Bank1", bank1, "#f8f2dc", "#f2b807"));
+  AddChild(lots, LotPlate("Bank3", bank3, "#f8f2dc", "#f2b807"));
+  AddChild(lots, LotPlate("SniperPost1", sniper1, "#e6f1ef", "#26a69a"));
+  AddChild(lots, LotPlate("SniperPost2", sniper2, "#e6f1ef", "#26a69a"));
+  AddChild(lots, LotPlate("ProtectZone", protect, "#f8ece1", "#ff8f00"));
   AddChild(lots, LotPlate("Park", park, "#a8dc92", "#7cb342"));
   // The middle blocks' open corners by the square are paved like it.
   AddChild(lots, Plate("SquareCornerSW", {colCW.x0, colCW.x1, -kSquare - 3, rowMS1}, 0.015, "#f3e3b5"));

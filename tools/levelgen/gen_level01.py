@@ -61,14 +61,29 @@ write(T + 'guard_neutral.json', '// A neutral guard of a protect zone: holds its
 def world_label(id, name, pos, text, size=120, color=[1, 1, 1, 1], scale=0.02, extra=None, rot=[60, 0, 0]):
   o = {'id': id, 'name': name, 'position': pos, 'rotation': rot, 'scale': [scale] * 3,
        'components': [C('RectTransform', sizeDelta=[400, 160]), C('Canvas', renderMode='WorldSpace'),
-                      C('Text', text=text, fontSize=size, fontStyle='Bold', alignment='MiddleCenter', color=color, raycastTarget=False)]}
+                      C('Text', text=text, fontSize=size, fontStyle='Bold', alignment='MiddleCenter', color=color, raycastTarget=False),
+                      # Turned with the camera every frame: a label on a leader would otherwise spin with him and read
+                      # mirrored whenever he walks towards the camera.
+                      C('FaceCamera')]}
   if extra: o['components'] += extra
   return o
 
 def fill_ring(id, name, pos, color):
+  # Flat on the pad, a pie that sweeps round as the wallet pays in.
   return {'id': id, 'name': name, 'position': pos, 'rotation': [90, 0, 0], 'scale': [0.01] * 3,
           'components': [C('RectTransform', sizeDelta=[300, 300]), C('Canvas', renderMode='WorldSpace'),
-                         C('Image', fillMethod='Radial360', fillAmount=0, color=color, raycastTarget=False)]}
+                         C('Image', imageType='Filled', fillMethod='Radial360', fillOrigin=2, fillAmount=0, color=color,
+                           raycastTarget=False)]}
+
+def conquest_bar(frameId, barId, pos):
+  # A dark frame with the side-coloured fill inside it, turned to the camera.
+  return {'id': frameId, 'name': 'ConquestBar', 'position': pos, 'scale': [0.012] * 3,
+          'components': [C('RectTransform', sizeDelta=[420, 70]), C('Canvas', renderMode='WorldSpace'),
+                         C('Image', color=[0.05, 0.08, 0.16, 0.75], raycastTarget=False), C('FaceCamera')],
+          'children': [{'id': barId, 'name': 'Fill', 'components': [
+            C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-16, -16]),
+            C('Image', imageType='Filled', fillMethod='Horizontal', fillOrigin=0, fillAmount=0, color=[1, 1, 1, 1],
+              raycastTarget=False)]}]}
 
 BARRACKS_TABLE = dict(speedMoneyTaking=5, amountOfDollarsPerOneUnit=100, raisingCostPerUnit=[0, 200, 300, 450, 600, 800],
                       amountOfUnitsPerRank=[0, 2, 3, 3, 4, 4], upgradeCountTime=1, spawnSpeed=3, countOfUnits=4)
@@ -90,7 +105,7 @@ def leader_obj(id, side, slotsId, labelId, barracksCtl, joystick=None):
   return {'id': id, 'name': 'Leader', 'template': 'templates/looks/leader_%s.json' % LOOK[side], 'tag': 'PlayerLeader',
           'layer': SIDE_LAYER[side], 'components': comps,
           'children': [{'id': slotsId, 'name': 'Slots'},
-                       world_label(labelId, 'TeamHealth', [0, 3.0, 0], '0', size=90, color=[1, 0.95, 0.4, 1])]}
+                       world_label(labelId, 'TeamHealth', [0, 2.8, 0], '0', size=90, color=[1, 0.95, 0.4, 1], scale=0.012)]}
 
 def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label):
   """The pieces of one side's base, positions local to the base root."""
@@ -171,7 +186,7 @@ lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
 objs = [{'id': 1000, 'name': 'District', 'template': 'templates/district/district01.json'},
         {'name': 'Sun', 'template': 'templates/district/sun.json'},
         {'id': 1400, 'name': 'MainCamera', 'template': 'templates/district/camera.json',
-         'components': [C('CameraFollowing', currentTarget=LEADER, offset=[0, 17, -12], smoothSpeed=0.125,
+         'components': [C('CameraFollowing', currentTarget=LEADER, offset=[0, 14, -10], smoothSpeed=4.5,
                           smoothSpeedRotation=2.5, speed=2), C('AudioListener')]},
         {'id': pi['root'], 'name': 'PlayerBase', 'position': [0, 0, -49], 'children': player},
         {'id': pi['squad'], 'name': 'PlayerSquad', 'position': [0, 0, -43.5], 'children': [lead]},
@@ -197,9 +212,7 @@ for k, (pos, rot) in enumerate(banks):
     {'id': pts, 'name': 'GuardPoints', 'children': [{'name': 'Point%d' % j, 'position': [x, 0, 6.5], 'components': [C('BusyPointChecker')]}
                                                     for j, x in enumerate([-3, 0, 3])]},
     {'id': guards, 'name': 'Guards'},
-    {'id': bar, 'name': 'ConquestBar', 'position': [0, 8, 4], 'rotation': [30, 0, 0], 'scale': [0.02] * 3,
-     'components': [C('RectTransform', sizeDelta=[400, 50]), C('Canvas', renderMode='WorldSpace'),
-                    C('Image', fillMethod='Horizontal', fillAmount=0, color=[1, 1, 1, 1], raycastTarget=False)]},
+    conquest_bar(b + 7, bar, [0, 8, 4]),
   ]
   if k == 1:
     children.append({'name': 'ProtectPost', 'position': [0, 0, 9], 'children': [
@@ -217,21 +230,61 @@ objs.append({'name': 'StreetMoney', 'children': [
 objs.append({'id': 1300, 'name': 'WinCheck', 'components': [C('WinLoseChecker', bases=[1100], yourBarrack=pi['barracks'], progress=100)]})
 
 # HUD: wallet labels, gems, the revival countdown; the joystick joins the HUD when play begins.
-def hud_text(id, name, anchor, pos, text, size=56, align='MiddleLeft', extra=None, w=320):
-  o = {'id': id, 'name': name, 'components': [C('RectTransform', anchorMin=anchor, anchorMax=anchor, pivot=[0.5, 0.5],
+def hud_text(id, name, anchor, pos, text, size=56, align='MiddleLeft', extra=None, w=320, color=[1, 1, 1, 1]):
+  o = {'name': name, 'components': [C('RectTransform', anchorMin=anchor, anchorMax=anchor, pivot=[0.5, 0.5],
                                                 anchoredPosition=pos, sizeDelta=[w, 80]),
-                                              C('Text', text=text, fontSize=size, fontStyle='Bold', alignment=align, color=[1, 1, 1, 1], raycastTarget=False)]}
+                                              C('Text', text=text, fontSize=size, fontStyle='Bold', alignment=align, color=color, raycastTarget=False)]}
+  if id is not None: o['id'] = id
   if extra: o['components'] += extra
   return o
 hud = find(keep, HUD)
 hud['components'].append(C('MoneyShower', moneyText=1501, mettallText=1502, _moneyManager=LEADER))
-hud['children'].append({'id': 1510, 'name': 'Wallet', 'components': [
-  C('RectTransform', anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[30, -190], sizeDelta=[380, 260]),
-  C('Image', color=[0.07, 0.16, 0.36, 0.8], raycastTarget=False)], 'children': [
-  hud_text(1501, 'MoneyLabel', [0.5, 1], [0, -45], '0'), hud_text(1502, 'MetalLabel', [0.5, 1], [0, -130], '0'),
-  hud_text(1503, 'GemsLabel', [0.5, 1], [0, -215], '0', extra=[C('GemsTextShower')])]})
+# The level bar shares the top row with the settings button, so it stops short of the right corner.
+topbar = find(keep, TOPBAR)
+for c in topbar['components']:
+  if c['type'] == 'RectTransform':
+    c.update(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[20, -20], sizeDelta=[840, 130])
+# The wallet row under it: one framed pill per currency, its name in the accent colour over the count.
+def wallet_pill(id, labelId, name, caption, accent, x, extra=None):
+  return {'id': id, 'name': name, 'components': [
+    C('RectTransform', anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[x, -165], sizeDelta=[330, 120]),
+    C('Image', color=[0.07, 0.16, 0.36, 0.85], raycastTarget=False)], 'children': [
+    {'name': 'Accent', 'components': [C('RectTransform', anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5],
+                                        anchoredPosition=[0, 0], sizeDelta=[14, 0]),
+                                      C('Image', color=accent, raycastTarget=False)]},
+    hud_text(None, 'Caption', [0, 1], [185, -28], caption, size=30, color=accent, w=300),
+    hud_text(labelId, 'Count', [0, 1], [185, -80], '0', size=56, w=300, extra=extra)]}
+hud['children'].append(wallet_pill(1510, 1501, 'Money', 'CASH', [0.45, 0.9, 0.4, 1], 20))
+hud['children'].append(wallet_pill(1511, 1502, 'Metal', 'METAL', [0.75, 0.82, 0.88, 1], 375))
+# Gems are a campaign currency the district's wallet row shows too (the label's own panel is what it hides elsewhere).
+hud['children'].append(wallet_pill(1512, 1503, 'Gems', 'GEMS', [0.85, 0.55, 1, 1], 730,
+                                   extra=[C('GemsTextShower', isCity=True)]))
 hud['children'].append(hud_text(1504, 'RevivalTimer', [0.5, 0.5], [0, 200], '', size=120, align='MiddleCenter',
                                 extra=[C('RessurectionTimerUI', text=1504)], w=600))
+# The mini-map: a small framed overview of the district in the top-right corner, the two bases in their
+# side colours and the banks in gold, laid out as the district is (north up).
+MINIMAP = 64
+minimap = find(keep, MINIMAP)
+for c in minimap['components']:
+  if c['type'] == 'RectTransform':
+    c.update(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-20, -305], sizeDelta=[240, 270])
+  if c['type'] == 'Image': c['color'] = [0.07, 0.16, 0.36, 0.85]
+MAP_SIZE, MAP_SPAN = 210, 130.0  # canvas units, metres across
+def map_mark(name, x, z, w, h, color):
+  k = MAP_SIZE / MAP_SPAN
+  return {'name': name, 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
+                                         anchoredPosition=[round(x * k), round(z * k)], sizeDelta=[max(6, round(w * k)), max(6, round(h * k))]),
+                                       C('Image', color=color, raycastTarget=False)]}
+marks = [map_mark('PlayerBase', 0, -47.75, 47, 22.5, SIDE_COLORS[0]), map_mark('RivalBase', 0, 47.75, 47, 22.5, SIDE_COLORS[1])]
+marks += [map_mark('Bank%d' % (k + 1), pos[0], pos[2], 12, 12, [1, 0.8, 0.2, 1]) for k, (pos, _) in enumerate(banks)]
+for o in minimap['children']:
+  if o.get('name') == 'Label':
+    for c in o['components']:
+      if c['type'] == 'RectTransform': c.update(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 22], sizeDelta=[220, 40])
+      if c['type'] == 'Text': c.update(text='DISTRICT', fontSize=26)
+minimap['children'].insert(0, {'name': 'Area', 'components': [
+  C('RectTransform', anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -15], sizeDelta=[MAP_SIZE, MAP_SIZE]),
+  C('Image', color=[0.55, 0.6, 0.62, 0.9], raycastTarget=False)], 'children': marks})
 canvas = find(keep, CANVAS)
 canvas['children'].insert(0, {'id': JOY, 'name': 'Joystick', 'components': [
   C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 0.45], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[0, 0]),
