@@ -52,6 +52,7 @@ struct Autoplay {
   int playFrames = 0;    // frames of play in this level
   int levelsPlayed = 0;  // ends won and lost in turn
   engine::KeyCode keyHeld = engine::KeyCode::None;
+  const ConquerBuildingController* lastBank = nullptr;  // the bank it walks to, for the log
   // The leader's plan in a level.
   int phase = 0;            // 0 gather and buy, 1 banks, 2 rival barracks
   int bank = 0;             // the bank being taken
@@ -240,6 +241,13 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
       engine::Log("AUTOPLAY: going for the rival barracks");
       a.phase = 2;
       return;
+    }
+    if (target != a.lastBank) {
+      a.lastBank = target;
+      engine::Log("AUTOPLAY: conquering the bank at " +
+                  std::to_string(static_cast<int>(target->transform()->position().x)) + ", " +
+                  std::to_string(static_cast<int>(target->transform()->position().z)) + " (" +
+                  std::to_string(static_cast<int>(a.playSeconds)) + " s into the level)");
     }
     if (!WalkTo(at, target->transform()->position(), 1.5f)) StandStill();
     return;

@@ -230,7 +230,9 @@ int RunGame(const GameOptions& o) {
       if (maxSeconds >= 0 && engine::Time::unscaledTimeAsDouble() >= maxSeconds + 600) break;
       if (window) {
         window->PollEvents(rt);
-        rt.Step(window->lastFrameSeconds());
+        // With --fixed-dt a windowed run steps like a headless one, so a demo
+        // or a screenshot at a given game time shows the same moment.
+        rt.Step(o.fixedDtGiven ? o.fixedDt : window->lastFrameSeconds());
         window->Present();
       } else {
         rt.Step();

@@ -23,7 +23,8 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
   auto* seconds = app.add_option("--seconds", o.seconds, "stop after this many game seconds")
                       ->check(CLI::NonNegativeNumber);
   frames->excludes(seconds);
-  app.add_option("--fixed-dt", o.fixedDt, "headless frame step in seconds")
+  auto* fixedDt = app.add_option("--fixed-dt", o.fixedDt,
+                                 "frame step in seconds (headless; windowed only when given)")
       ->check(CLI::Range(0.0001, 1.0 / 3.0));
   app.add_option("--seed", o.seed, "seed of the random generator");
   app.add_flag("--autoplay", o.autoplay, "a built-in player plays through the screens");
@@ -36,6 +37,7 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
       ->check(CLI::IsMember({"auto", "on", "off"}));
   try {
     app.parse(argc, argv);
+    o.fixedDtGiven = fixedDt->count() > 0;
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return 0;

@@ -11,6 +11,7 @@ struct GameOptions {
   std::optional<long long> frames;
   std::optional<double> seconds;
   float fixedDt = 1.0f / 60.0f;
+  bool fixedDtGiven = false;  // windowed runs then step by it too (reproducible demos)
   unsigned long long seed = 0;
   bool autoplay = false;
   std::optional<std::string> screenshot;
