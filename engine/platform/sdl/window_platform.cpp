@@ -18,16 +18,7 @@
 #include "engine/render/render_order.h"
 #include "engine/render/renderer.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include "stb_image_write.h"
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <stb/stb_image_write.h>  // compiled in engine/platform/stb_image_impl.cpp
 
 namespace engine {
 namespace {

@@ -11,16 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/gl/gl_program.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include "stb_image.h"
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include <stb/stb_image.h>  // the decoder is compiled in engine/platform/stb_image_impl.cpp
 
 namespace engine {
 namespace {
