@@ -7,7 +7,7 @@
 namespace {
 constexpr const char* kUsage =
     "usage: turf [--headless] [--data-dir DIR] [--assets DIR] [--scene N] [--frames N | --seconds S]\n"
-    "            [--fixed-dt S] [--seed N] [--autoplay] [--screenshot FILE] [--summary FILE]\n"
+    "            [--fixed-dt S] [--seed N] [--autoplay] [--dev] [--screenshot FILE] [--summary FILE]\n"
     "            [--validate] [--log-level info|warning|error] [--network auto|on|off]";
 }
 
@@ -28,6 +28,7 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
       ->check(CLI::Range(0.0001, 1.0 / 3.0));
   app.add_option("--seed", o.seed, "seed of the random generator");
   app.add_flag("--autoplay", o.autoplay, "a built-in player plays through the screens");
+  app.add_flag("--dev", o.dev, "developer keys: F9 wins and F10 loses a level in play");
   app.add_option("--screenshot", o.screenshot, "windowed: write a PNG of the last frame");
   app.add_option("--summary", o.summary, "write a JSON summary of the run");
   app.add_flag("--validate", o.validate, "load every asset, bake every navigation mesh, exit");

@@ -14,6 +14,7 @@ struct GameOptions {
   bool fixedDtGiven = false;  // windowed runs then step by it too (reproducible demos)
   unsigned long long seed = 0;
   bool autoplay = false;
+  bool dev = false;  // developer keys (win/lose by key) and the autoplay's key fallback
   std::optional<std::string> screenshot;
   std::optional<std::string> summary;
   bool validate = false;
