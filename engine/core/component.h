@@ -9,6 +9,7 @@
 //   OnEnable   each time it becomes enabled on an active object;
 //   OnDisable  each time it stops being so;
 //   OnDestroy  once, when destroyed (only if it was awoken).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ class Component : public Object {
   virtual void OnLifecycleDestroy() {}
 
   GameObject* gameObject_ = nullptr;
+  // Place in the scene's type index; kNotIndexed outside a scene.
+  static constexpr uint32_t kNotIndexed = 0xFFFFFFFFu;
+  uint32_t indexBucket_ = kNotIndexed;
+  uint32_t indexSlot_ = 0;
+  uint64_t attachSequence_ = 0;  // components only ever join at the end: this is their order
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;

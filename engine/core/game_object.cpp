@@ -31,6 +31,7 @@ GameObject* GameObject::CreateIn(Scene* scene, std::string name, Transform* pare
     g->transform_.parent_ = &parent->gameObject()->transform_;
     parent->children_.push_back(&g->transform_);
     g->transform_.dirty_ = true;
+    if (scene) scene->HierarchyChanged();
   } else if (scene) {
     scene->AddRoot(g);
   }
@@ -95,6 +96,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  // Findable before its own Awake runs, as a scene's objects are while it builds.
+  if (scene_) scene_->IndexComponent(raw);
   if (activeInHierarchy_) {
     raw->RunAwake();
     if (activeInHierarchy_) raw->RunEnable();
@@ -139,6 +142,7 @@ void GameObject::SetRootSiblingIndex(int index) {
   r.erase(it);
   index = std::clamp(index, 0, static_cast<int>(r.size()));
   r.insert(r.begin() + index, this);
+  scene_->HierarchyChanged();
 }
 
 static Scene* ActiveScene() {

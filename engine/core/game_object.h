@@ -158,6 +158,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   size_t sceneIndex_ = 0;  // slot in the scene's object list
+  mutable size_t walkOrder_ = 0;  // place in the scene's depth-first walk, as of its last refresh
 };
 
 template <typename T>

@@ -60,7 +60,17 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() { return g_current; }
 
+bool Runtime::RefuseInsideFrame(const char* call) const {
+  if (!insideFrame_) return false;
+  // Freeing the scene now would pull it from under the walk that called us.
+  LogError(std::string("SCENE: ") + call +
+           " called inside a frame; ignored. Use SceneManager::LoadScene (or Destroy), which "
+           "takes effect at the end of the frame");
+  return true;
+}
+
 Scene* Runtime::NewScene(std::string name, std::string path, int buildIndex) {
+  if (RefuseInsideFrame("NewScene")) return nullptr;
   if (scene_) {
     RunPhase(FramePhase::SceneUnload);
     scene_->Teardown();
@@ -80,6 +90,11 @@ void Runtime::RunPhase(FramePhase phase) {
 void Runtime::Step() { Step(options_.fixedStep); }
 
 void Runtime::Step(float realStep) {
+  if (insideFrame_) {
+    LogError("SCENE: Step called inside a frame; ignored");
+    return;
+  }
+  insideFrame_ = true;
   RunPhase(FramePhase::Input);                      // 1
   Time::Advance(realStep);                          // 2
   RunPhase(FramePhase::Physics);                    // 3
@@ -92,11 +107,11 @@ void Runtime::Step(float realStep) {
   RunPhase(FramePhase::Animation);                  // 7
   RunPhase(FramePhase::Tweens);                     // 8
   if (scene_) scene_->RunUpdates(true);             // 9
-  FlushDestroys();                                  // 10
+  RunDestroys();                                    // 10
   if (pendingLoad_) {
     int index = *pendingLoad_;
     pendingLoad_.reset();
-    LoadSceneNow(index);
+    LoadSceneAtEndOfFrame(index);
   }
   if (scene_) scene_->Compact();
   RunPhase(FramePhase::EndOfFrame);
@@ -104,6 +119,7 @@ void Runtime::Step(float realStep) {
   Transform::ClearMoved();
   Prefs::Commit();
   RunPhase(FramePhase::Render);                     // 11
+  insideFrame_ = false;
 }
 
 void Runtime::StepFrames(int count) {
@@ -145,6 +161,11 @@ bool Runtime::RequestLoadScene(const std::string& nameOrPath) {
 }
 
 bool Runtime::LoadSceneNow(int buildIndex) {
+  if (RefuseInsideFrame("LoadSceneNow")) return false;
+  return LoadSceneAtEndOfFrame(buildIndex);
+}
+
+bool Runtime::LoadSceneAtEndOfFrame(int buildIndex) {
   lastLoadError_.clear();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
     lastLoadError_ = "no scene with build index " + std::to_string(buildIndex);
@@ -190,32 +211,47 @@ void Runtime::Destroy(Object* object, float delay) {
 }
 
 void Runtime::FlushDestroys() {
-  // Delayed destroys that are due join the queue.
+  if (RefuseInsideFrame("FlushDestroys")) return;
+  RunDestroys();
+}
+
+void Runtime::RunDestroys() {
+  // An OnDestroy that flushes again leaves the work to the loop below.
+  if (runningDestroys_) return;
+  runningDestroys_ = true;
+  // Delayed destroys that are due join the queue; the rest keep their places.
   if (!delayed_.empty()) {
     double now = Time::timeAsDouble();
-    std::vector<Pending> keep;
-    for (auto& p : delayed_) {
+    size_t keep = 0;
+    for (size_t i = 0; i < delayed_.size(); ++i) {
+      Pending& p = delayed_[i];
       if (!p.token->object) continue;
-      if (p.at <= now)
+      if (p.at <= now) {
         Destroy(p.token->object, 0);
-      else
-        keep.push_back(std::move(p));
+        continue;
+      }
+      if (keep != i) delayed_[keep] = std::move(p);
+      ++keep;
     }
-    delayed_ = std::move(keep);
+    delayed_.resize(keep);
   }
-  // OnDestroy may destroy more; run until the queue is empty.
+  // OnDestroy may destroy more; run until the queue is empty. The two queues
+  // trade buffers, so a steady frame allocates nothing here.
   while (!destroyQueue_.empty()) {
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& token : queue)
+    destroyScratch_.swap(destroyQueue_);
+    for (auto& token : destroyScratch_)
       if (token->object) DestroyNow(token->object);
+    destroyScratch_.clear();
   }
+  runningDestroys_ = false;
 }
 
 void Runtime::DestroyObjectTree(GameObject* g) {
   // Calls first, for the whole subtree, then the memory.
-  std::vector<GameObject*> tree;
-  std::vector<GameObject*> stack{g};
+  std::vector<GameObject*>& tree = treeScratch_;
+  std::vector<GameObject*>& stack = stackScratch_;
+  tree.clear();
+  stack.assign(1, g);
   while (!stack.empty()) {
     GameObject* cur = stack.back();
     stack.pop_back();
@@ -245,6 +281,7 @@ void Runtime::DestroyObjectTree(GameObject* g) {
     else
       delete o;
   }
+  tree.clear();
 }
 
 void Runtime::DestroyNow(Object* object) {
@@ -258,7 +295,10 @@ void Runtime::DestroyNow(Object* object) {
     if (!owner) return;
     auto& comps = owner->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; });
-    if (it != comps.end()) comps.erase(it);
+    if (it != comps.end()) {
+      if (owner->scene_) owner->scene_->UnindexComponent(c);
+      comps.erase(it);
+    }
   }
 }
 

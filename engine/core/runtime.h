@@ -64,6 +64,7 @@ class Runtime {
 
   Scene* activeScene() const { return scene_.get(); }
   // An empty scene that replaces the active one at once (tests, tools).
+  // Between frames only: inside a frame it logs an error and returns null.
   Scene* NewScene(std::string name = "Untitled", std::string path = "", int buildIndex = -1);
 
   // One frame with the fixed step, or with a given real step.
@@ -82,16 +83,20 @@ class Runtime {
   // Applied at the end of the frame.
   bool RequestLoadScene(int buildIndex);
   bool RequestLoadScene(const std::string& nameOrPath);
-  // Loads now (between frames only). False when the scene cannot be built; the
-  // old scene is then kept if it was still there.
+  // Loads now (between frames only: inside a frame it logs an error naming
+  // SceneManager::LoadScene and returns false). False when the scene cannot
+  // be built; the old scene is then kept if it was still there.
   bool LoadSceneNow(int buildIndex);
   int BuildIndexOf(const std::string& nameOrPath) const;
   const std::string& lastLoadError() const { return lastLoadError_; }
 
   // [SECTION] destruction
   void Destroy(Object* object, float delay = 0);
-  // Runs queued destroys now (end of frame, or scene teardown).
+  // Runs queued destroys now (between frames only; the frame runs them itself
+  // at its end).
   void FlushDestroys();
+  // True from the first step of a frame to its last: the scene is being walked.
+  bool insideFrame() const { return insideFrame_; }
 
   // [SECTION] application
   void SetApplicationPaused(bool paused);
@@ -103,6 +108,10 @@ class Runtime {
 
  private:
   void RunPhase(FramePhase phase);
+  // The calls that free the scene's objects; the frame makes them at its end.
+  bool RefuseInsideFrame(const char* call) const;
+  bool LoadSceneAtEndOfFrame(int buildIndex);
+  void RunDestroys();
   void DestroyNow(Object* object);
   void DestroyObjectTree(GameObject* g);
 
@@ -120,8 +129,12 @@ class Runtime {
   };
   std::vector<Pending> delayed_;
   std::vector<std::shared_ptr<LifeToken>> destroyQueue_;
+  std::vector<std::shared_ptr<LifeToken>> destroyScratch_;
+  std::vector<GameObject*> treeScratch_, stackScratch_;
+  bool runningDestroys_ = false;
   bool paused_ = false;
   bool quitRequested_ = false;
+  bool insideFrame_ = false;
 };
 
 // [SECTION] the game-facing static face

@@ -1,12 +1,15 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/behaviour.h"
 
 namespace engine {
 namespace {
 uint64_t g_behaviourSequence = 1;
+uint64_t g_attachSequence = 1;
+size_t g_querySlots = 0;
 }
 
 Scene::Scene(std::string name, std::string path, int buildIndex)
@@ -14,6 +17,8 @@ Scene::Scene(std::string name, std::string path, int buildIndex)
 
 Scene::~Scene() {
   Teardown();
+  // Component destructors must not find their dying neighbours.
+  indexClosed_ = true;
   objects_.clear();
   // Systems go in reverse order of creation, after every object.
   for (auto it = systemOrder_.rbegin(); it != systemOrder_.rend(); ++it) systems_.erase(*it);
@@ -26,6 +31,7 @@ void Scene::AddObject(GameObject* g) {
 }
 
 void Scene::RemoveObject(GameObject* g) {
+  UnindexObject(g);
   size_t i = g->sceneIndex_;
   if (i < objects_.size() && objects_[i].get() == g) {
     objects_[i].reset();
@@ -34,24 +40,137 @@ void Scene::RemoveObject(GameObject* g) {
   }
 }
 
-void Scene::AddRoot(GameObject* g) { roots_.push_back(g); }
+void Scene::AddRoot(GameObject* g) {
+  roots_.push_back(g);
+  HierarchyChanged();
+}
 
 void Scene::RemoveRoot(GameObject* g) {
   auto it = std::find(roots_.begin(), roots_.end(), g);
   if (it != roots_.end()) roots_.erase(it);
+  HierarchyChanged();
 }
 
-void Scene::ForEachObject(const std::function<bool(GameObject*)>& fn) const {
-  // Depth first with an explicit stack: deep hierarchies must not overflow.
-  std::vector<Transform*> stack;
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back((*it)->transform());
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    if (!fn(t->gameObject())) return;
-    auto& ch = t->children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+// [SECTION] the type index
+
+size_t Scene::NextQuerySlot() { return g_querySlots++; }
+
+void Scene::IndexComponent(Component* c) {
+  if (indexClosed_) return;
+  c->attachSequence_ = g_attachSequence++;
+  const std::type_index type(typeid(*c));
+  auto [it, added] = bucketOf_.try_emplace(type, static_cast<uint32_t>(typeBuckets_.size()));
+  if (added) typeBuckets_.push_back(TypeBucket{type, nullptr, {}});
+  TypeBucket& b = typeBuckets_[it->second];
+  c->indexBucket_ = it->second;
+  c->indexSlot_ = static_cast<uint32_t>(b.items.size());
+  b.items.push_back(c);
+  b.sample = c;
+  ++indexVersion_;
+}
+
+void Scene::UnindexComponent(Component* c) {
+  if (c->indexBucket_ == Component::kNotIndexed) return;
+  TypeBucket& b = typeBuckets_[c->indexBucket_];
+  assert(c->indexSlot_ < b.items.size() && b.items[c->indexSlot_] == c);
+  Component* last = b.items.back();
+  b.items[c->indexSlot_] = last;
+  last->indexSlot_ = c->indexSlot_;
+  b.items.pop_back();
+  // The bucket keeps a sample while it has members; an empty one is asked
+  // about again when it fills.
+  b.sample = b.items.empty() ? nullptr : b.items.front();
+  c->indexBucket_ = Component::kNotIndexed;
+  ++indexVersion_;
+}
+
+void Scene::UnindexObject(GameObject* g) {
+  for (auto& c : g->components_) UnindexComponent(c.get());
+}
+
+void Scene::RefreshWalkOrder() const {
+  if (walkOrderVersion_ == hierarchyVersion_) return;
+  size_t n = 0;
+  ForEachObject([&n](GameObject* g) {
+    g->walkOrder_ = n++;
+    return true;
+  });
+  walkOrderVersion_ = hierarchyVersion_;
+}
+
+const std::vector<Component*>& Scene::Matches(size_t slot, TypeTest test) const {
+  static const std::vector<Component*> kNone;
+  if (indexClosed_) return kNone;
+  if (slot >= queries_.size()) queries_.resize(slot + 1);
+  QueryCache& q = queries_[slot];
+  if (q.used && q.version == indexVersion_) return q.sorted;
+  q.used = true;
+  // Ask the classes met since the last query, and those that were empty then.
+  // False while the class has no member to ask.
+  auto ask = [&](uint32_t id) {
+    const TypeBucket& b = typeBuckets_[id];
+    if (!b.sample) return false;
+    if (test(b.sample)) q.buckets.push_back(id);
+    return true;
+  };
+  size_t keep = 0;
+  for (uint32_t id : q.undecided)
+    if (!ask(id)) q.undecided[keep++] = id;
+  q.undecided.resize(keep);
+  for (; q.bucketsSeen < typeBuckets_.size(); ++q.bucketsSeen) {
+    const auto id = static_cast<uint32_t>(q.bucketsSeen);
+    if (!ask(id)) q.undecided.push_back(id);
   }
+
+  RefreshWalkOrder();
+  sortScratch_.clear();
+  for (uint32_t id : q.buckets)
+    for (Component* c : typeBuckets_[id].items)
+      sortScratch_.emplace_back(static_cast<uint64_t>(c->gameObject()->walkOrder_), c);
+  // Walk order first; within one object the components' own order, which is
+  // the order they were attached in.
+  std::sort(sortScratch_.begin(), sortScratch_.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->attachSequence_ < b.second->attachSequence_;
+  });
+  q.sorted.clear();
+  for (auto& [order, c] : sortScratch_) q.sorted.push_back(c);
+  q.version = indexVersion_;
+#ifndef NDEBUG
+  CheckIndex();
+#endif
+  return q.sorted;
+}
+
+#ifndef NDEBUG
+void Scene::CheckIndex() const {
+  size_t indexed = 0;
+  for (uint32_t id = 0; id < typeBuckets_.size(); ++id) {
+    const TypeBucket& b = typeBuckets_[id];
+    for (uint32_t k = 0; k < b.items.size(); ++k) {
+      assert(b.items[k]->indexBucket_ == id && b.items[k]->indexSlot_ == k);
+      assert(std::type_index(typeid(*b.items[k])) == b.type);
+    }
+    indexed += b.items.size();
+  }
+  size_t attached = 0;
+  for (auto& g : objects_)
+    if (g) attached += g->components_.size();
+  assert(indexed == attached && "the type index lost track of a component");
+}
+#endif
+
+Scene::WalkStack& Scene::AcquireWalkStack() const {
+  // A walk inside a walk (a lookup from a callback) takes the next stack.
+  if (walkDepth_ == walkStacks_.size()) walkStacks_.push_back(std::make_unique<WalkStack>());
+  WalkStack& w = *walkStacks_[walkDepth_++];
+  w.items.clear();
+  return w;
+}
+
+void Scene::ReleaseWalkStack(WalkStack& w) const {
+  w.items.clear();
+  --walkDepth_;
 }
 
 void Scene::EndBuild() {

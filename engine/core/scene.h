@@ -5,7 +5,14 @@
 // Loading protocol: BeginBuild(), create every object and component (nothing
 // wakes while building, yet everything is findable), EndBuild() runs the
 // creation calls in file (creation) order.
-#include <functional>
+//
+// Lookups by type go through an index of the scene's components by their
+// exact class. A query for T asks each class once whether it is a T (so
+// base-class queries follow C++ inheritance), and keeps its matches sorted in
+// the order a depth-first walk from the roots would meet them, component order
+// within an object. The sorted list is rebuilt only after the scene's objects
+// or hierarchy changed, so a steady frame's lookup costs its matches.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -41,26 +48,39 @@ class Scene {
   const std::vector<GameObject*>& roots() const { return roots_; }
   size_t objectCount() const { return liveObjects_; }
 
-  // Every object, depth first from the roots in sibling order; stop by returning false.
-  void ForEachObject(const std::function<bool(GameObject*)>& fn) const;
+  // Every object, depth first from the roots in sibling order; stop by
+  // returning false. `fn` is any callable taking a GameObject* and returning
+  // bool; the walk allocates nothing once its stack has grown.
+  template <typename Fn>
+  void ForEachObject(Fn&& fn) const {
+    WalkStack& w = AcquireWalkStack();
+    auto& stack = w.items;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      if (!fn(g)) break;
+      auto& ch = g->transform()->children();
+      for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    ReleaseWalkStack(w);
+  }
 
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    T* found = nullptr;
-    ForEachObject([&](GameObject* g) {
-      if (!includeInactive && !g->activeInHierarchy()) return true;
-      found = g->GetComponent<T>();
-      return found == nullptr;
-    });
-    return found;
+    for (Component* c : Matches(QuerySlot<T>(), &IsA<T>))
+      if (includeInactive || c->gameObject()->activeInHierarchy()) return Cast<T>(c);
+    return nullptr;
+  }
+  template <typename T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (Component* c : Matches(QuerySlot<T>(), &IsA<T>))
+      if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(Cast<T>(c));
   }
   template <typename T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    ForEachObject([&](GameObject* g) {
-      if (includeInactive || g->activeInHierarchy()) g->GetComponents(out);
-      return true;
-    });
+    FindObjectsOfType(out, includeInactive);
     return out;
   }
 
@@ -91,6 +111,7 @@ class Scene {
   friend class GameObject;
   friend class Behaviour;
   friend class Runtime;
+  friend class Transform;
   void AddObject(GameObject* g);
   void RemoveObject(GameObject* g);  // frees it
   void AddRoot(GameObject* g);
@@ -102,6 +123,48 @@ class Scene {
   void RunUpdates(bool late);
   void Compact();
   void Teardown();
+
+  // [SECTION] the type index
+  using TypeTest = bool (*)(const Component*);
+  template <typename T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  template <typename T>
+  static T* Cast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(c);  // the index only hands out classes that are a T
+    else
+      return dynamic_cast<T*>(c);
+  }
+  static size_t NextQuerySlot();
+  // One slot per queried type for the whole program, so a query finds its
+  // cache without hashing a type name.
+  template <typename T>
+  static size_t QuerySlot() {
+    static const size_t slot = NextQuerySlot();
+    return slot;
+  }
+  // Every component of the scene that is a T, in walk order (inactive ones included).
+  const std::vector<Component*>& Matches(size_t slot, TypeTest test) const;
+  void IndexComponent(Component* c);
+  void UnindexComponent(Component* c);
+  void UnindexObject(GameObject* g);
+  // A change of parent, sibling order or roots: walk positions go stale.
+  void HierarchyChanged() {
+    ++hierarchyVersion_;
+    ++indexVersion_;
+  }
+  void RefreshWalkOrder() const;
+#ifndef NDEBUG
+  void CheckIndex() const;
+#endif
+
+  struct WalkStack {
+    std::vector<GameObject*> items;
+  };
+  WalkStack& AcquireWalkStack() const;
+  void ReleaseWalkStack(WalkStack& w) const;
 
   std::string name_, path_;
   int buildIndex_;
@@ -122,6 +185,32 @@ class Scene {
 
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<std::type_index> systemOrder_;
+
+  // The type index (see the top of this file). Buckets hold one exact class
+  // each, in no order; a query's cache names the buckets whose class is a T.
+  struct TypeBucket {
+    std::type_index type;
+    const Component* sample = nullptr;  // any live member, to ask IsA with
+    std::vector<Component*> items;
+  };
+  struct QueryCache {
+    bool used = false;
+    std::vector<uint32_t> buckets;    // classes that are a T
+    std::vector<uint32_t> undecided;  // empty when first asked; asked again once filled
+    size_t bucketsSeen = 0;           // buckets_[0..bucketsSeen) asked or undecided
+    uint64_t version = 0;             // indexVersion_ the sorted list was built at
+    std::vector<Component*> sorted;
+  };
+  std::vector<TypeBucket> typeBuckets_;
+  std::unordered_map<std::type_index, uint32_t> bucketOf_;
+  mutable std::vector<QueryCache> queries_;
+  mutable std::vector<std::pair<uint64_t, Component*>> sortScratch_;
+  uint64_t indexVersion_ = 1;      // any component in or out, or the hierarchy changed
+  uint64_t hierarchyVersion_ = 1;  // parents, sibling orders, roots
+  mutable uint64_t walkOrderVersion_ = 0;
+  bool indexClosed_ = false;       // the scene is going away: nothing is findable
+  mutable std::vector<std::unique_ptr<WalkStack>> walkStacks_;
+  mutable size_t walkDepth_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 namespace {
@@ -201,6 +202,7 @@ void Transform::SetSiblingIndex(int index) {
   v.erase(std::find(v.begin(), v.end(), this));
   index = std::clamp(index, 0, static_cast<int>(v.size()));
   v.insert(v.begin() + index, this);
+  if (Scene* s = gameObject_->scene()) s->HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -234,6 +236,7 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::RemoveChild(Transform* child) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it != children_.end()) children_.erase(it);
+  if (Scene* s = gameObject_->scene()) s->HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -251,6 +254,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) parent_->RemoveChild(this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  if (Scene* s = gameObject_->scene()) s->HierarchyChanged();
   if (worldPositionStays) {
     if (parent_) {
       localPosition_ = parent_->InverseTransformPoint(wp);
