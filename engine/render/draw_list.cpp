@@ -180,9 +180,11 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
       const Material& mat = mats[m];
       const RenderModeState& st = RenderModeInfo(mat.renderMode);
       const int tex = TextureIndex(out, mat.texture);
-      inst.color = mat.color;
       const uint32_t index = static_cast<uint32_t>(all.size());
       all.push_back(inst);
+      all.back().color = mat.color;
+      all.back().uvTransform.z += mat.textureOffset.x;
+      all.back().uvTransform.w += mat.textureOffset.y;
       const uint64_t key = SolidSortKey(st.renderQueue, mesh, mat.renderMode, tex);
       if (visible) items.push_back({key, depth, index, r->receiveShadows});
       if (casts && !st.sortBackToFront()) items.push_back({key, kShadowItem, index, false});

@@ -61,7 +61,8 @@ void Material::SetAlpha(float alpha) { color.a = std::max(0.0f, alpha); }
 TURF_REGISTER_RECORD(Material, "Material") {
   t.Field("color", &Material::color)
       .Field("renderMode", &Material::renderMode)
-      .Field("texture", &Material::texture);
+      .Field("texture", &Material::texture)
+      .Field("textureOffset", &Material::textureOffset);
 }
 
 }  // namespace engine

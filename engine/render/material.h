@@ -45,6 +45,9 @@ struct Material {
   Color color{1, 1, 1, 1};
   RenderMode renderMode = RenderMode::Opaque;
   std::string texture;  ///< PNG path under the assets folder; empty: none
+  // Added to the texture coordinates, so a scrolling belt or sign moves its
+  // picture without touching the mesh (the texture repeats).
+  Vec2 textureOffset{0, 0};  ///< [uv]
 
   friend bool operator==(const Material&, const Material&) = default;
   // Sets alpha, raising a negative value to 0.
