@@ -20,6 +20,10 @@ constexpr int kMaxStraight = 256;
 // than planned again: followers re-aim at a walking leader every frame, and a
 // fresh plan each frame for hundreds of agents costs more than the whole step.
 constexpr float kRetargetSlide = 3.0f;
+// A destination asked for again within this of the one last planned for is
+// the same destination: a soldier holding his slot re-aims every frame, and
+// the nearest-polygon search alone was a fifth of a district frame.
+constexpr float kSameDestination = 0.03f;
 
 float Sane(float v, float fallback, float lo, float hi) {
   if (!std::isfinite(v)) return fallback;
@@ -123,6 +127,9 @@ void Crowd::ApplyParams(Slot& s) {
   // A halted agent has no top speed and steers around nobody, so it brakes
   // to a stand with its own acceleration while others still walk round it.
   const bool halted = s.stopped || s.braking;
+  const int quality =
+      s.following ? std::min(a.avoidanceQuality, a.followAvoidanceQuality) : a.avoidanceQuality;
+  const bool avoid = !halted && quality > 0 && (!s.following || s.avoidThisFrame);
   dtCrowdAgentParams p;
   std::memset(&p, 0, sizeof(p));
   p.radius = a.radius;
@@ -132,15 +139,15 @@ void Crowd::ApplyParams(Slot& s) {
   // 8 radii rather than the usual 12: the avoidance sampling is most of a
   // crowd step and grows with every neighbour and wall seen, and agents in
   // our streets only need to see the next few metres.
-  p.collisionQueryRange = a.radius * 8.0f;
+  p.collisionQueryRange = a.radius * (s.following ? a.followQueryRange : 8.0f);
   p.pathOptimizationRange = a.radius * 30.0f;
   p.separationWeight = a.separationWeight;
   // No per-frame visibility shortcut (a raycast per agent per frame): the
   // periodic topology pass straightens paths that pushing has bent.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-  if (!halted && a.avoidanceQuality > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   if (!halted && a.separationWeight > 0) p.updateFlags |= DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, a.avoidanceQuality - 1));
+  p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, quality - 1));
   p.queryFilterType = static_cast<unsigned char>(FilterFor(a.areaMask));
   crowd_->updateAgentParameters(s.crowdIndex, &p);
 }
@@ -171,6 +178,9 @@ CrowdAgentParams Sanitize(const CrowdAgentParams& in, float maxRadius) {
   p.stoppingDistance = Sane(p.stoppingDistance, d.stoppingDistance, 0.0f, 1e6f);
   p.separationWeight = Sane(p.separationWeight, d.separationWeight, 0.0f, 100.0f);
   p.avoidanceQuality = std::clamp(p.avoidanceQuality, 0, 4);
+  p.followAvoidanceQuality = std::clamp(p.followAvoidanceQuality, 0, 4);
+  p.followQueryRange = Sane(p.followQueryRange, d.followQueryRange, 0.5f, 8.0f);
+  p.followAvoidanceInterval = std::clamp(p.followAvoidanceInterval, 1, 8);
   return p;
 }
 }  // namespace
@@ -222,10 +232,23 @@ bool Crowd::SetParams(CrowdAgentId id, const CrowdAgentParams& params) {
   CrowdAgentParams p = Sanitize(params, mesh_->Settings().crowd.maxAgentRadius);
   bool maskChanged = p.areaMask != s->params.areaMask;
   s->params = p;
+  if (maskChanged) s->hasPlannedTarget = false;
   ApplyParams(*s);
   // Different areas may make the old path or destination illegal.
   if (maskChanged && s->hasDestination) SetDestination(id, s->destination);
   return true;
+}
+
+void Crowd::SetFollowing(Slot& s, bool following) {
+  if (s.following == following) return;
+  s.following = following;
+  s.avoidThisFrame = true;
+  ApplyParams(s);
+}
+
+bool Crowd::IsFollowing(CrowdAgentId id) const {
+  const Slot* s = Find(id);
+  return s && s->following;
 }
 
 void Crowd::RequestDestination(Slot& s) {
@@ -237,13 +260,24 @@ void Crowd::RequestDestination(Slot& s) {
 bool Crowd::SetDestination(CrowdAgentId id, const Vec3& target) {
   Slot* s = Find(id);
   if (!s) return false;
+  // Compared with the target last planned for, not the last one asked for,
+  // so a slow creep still re-plans once it adds up.
+  if (s->hasDestination && s->hasPlannedTarget) {
+    const Vec3 d = target - s->plannedTarget;
+    if (glm::dot(d, d) < kSameDestination * kSameDestination) return true;
+  }
   NavMeshHit hit;
+  ++destinationSearches_;
   if (!mesh_->FindDestination(target, s->params.areaMask, &hit)) return false;
+  s->plannedTarget = target;
+  s->hasPlannedTarget = true;
   const bool had = s->hasDestination;
   const Vec3 old = s->destination;
   s->hasDestination = true;
   s->destination = hit.position;
   s->destinationRef = hit.polyRef;
+  // Re-aimed a short way: the agent keeps station on something that moves.
+  SetFollowing(*s, had && glm::distance(old, hit.position) < kRetargetSlide);
   if (had && glm::distance(old, hit.position) < 1e-4f) return true;
 
   dtCrowdAgent* ag = crowd_->getEditableAgent(s->crowdIndex);
@@ -271,7 +305,9 @@ bool Crowd::ResetPath(CrowdAgentId id) {
   Slot* s = Find(id);
   if (!s) return false;
   s->hasDestination = false;
+  s->hasPlannedTarget = false;
   s->destinationRef = 0;
+  SetFollowing(*s, false);
   if (s->crowdIndex >= 0) crowd_->resetMoveTarget(s->crowdIndex);
   if (s->braking) {
     s->braking = false;
@@ -402,6 +438,18 @@ float Crowd::RemainingDistance(CrowdAgentId id) const {
 
 void Crowd::Update(float dt) {
   if (!crowd_ || !std::isfinite(dt) || dt <= 0) return;
+  // Followers take turns at avoidance, spread by slot so each frame carries
+  // an even share.
+  ++updates_;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
+    if (!s.used || !s.following || s.params.followAvoidanceInterval <= 1) continue;
+    const bool turn = (updates_ + i) % static_cast<uint64_t>(s.params.followAvoidanceInterval) == 0;
+    if (turn != s.avoidThisFrame) {
+      s.avoidThisFrame = turn;
+      ApplyParams(s);
+    }
+  }
   crowd_->update(dt, nullptr);
   for (Slot& s : slots_) {
     if (!s.used || !s.hasDestination || s.params.stoppingDistance <= 0) {

@@ -39,6 +39,12 @@ struct CrowdAgentParams {
   uint32_t areaMask = kNavAllAreas;
   float separationWeight = 0.5f;  ///< [>=0] push from neighbours within 8 radii, 0 = none
   int avoidanceQuality = 1;       ///< [0, 4] 0 = no avoidance, 1 = cheapest, 4 = best
+  // While the agent follows (its destination is re-aimed a short way each
+  // time: a formation slot, a chased target) its neighbours keep station with
+  // it, so cheaper avoidance does.
+  int followAvoidanceQuality = 1;    ///< [0, 4] at most this quality while following
+  float followQueryRange = 4.0f;     ///< [radii] [>0] neighbours and walls seen while following (8 else)
+  int followAvoidanceInterval = 2;   ///< [frames] [1, 8] avoidance sampled every n-th frame while following
 };
 
 class Crowd {
@@ -89,6 +95,12 @@ class Crowd {
   // being planned it is the straight-line distance, never a false 0.
   float RemainingDistance(CrowdAgentId id) const;
 
+  // Whether the agent is following (see CrowdAgentParams); false for a bad id.
+  bool IsFollowing(CrowdAgentId id) const;
+  // Nearest-polygon searches made for destinations so far (the cost that an
+  // unmoved destination skips).
+  uint64_t destinationSearches() const { return destinationSearches_; }
+
   int AgentCount() const { return agentCount_; }
   int Capacity() const { return capacity_; }
 
@@ -107,6 +119,10 @@ class Crowd {
     uint64_t destinationRef = 0;
     bool stopped = false;
     bool braking = false;  // inside the stopping distance
+    Vec3 plannedTarget{0};  // the target as asked for when the destination was last searched
+    bool hasPlannedTarget = false;
+    bool following = false;
+    bool avoidThisFrame = true;  // a follower's turn to sample avoidance
   };
 
   Slot* Find(CrowdAgentId id);
@@ -115,6 +131,7 @@ class Crowd {
   void ApplyParams(Slot& s);
   int PlaceAgent(Slot& s, const Vec3& position);  // crowd index or -1
   void RequestDestination(Slot& s);
+  void SetFollowing(Slot& s, bool following);
   float PathRemaining(const Slot& s) const;
 
   const NavMesh* mesh_ = nullptr;
@@ -126,6 +143,8 @@ class Crowd {
   int agentCount_ = 0;
   int capacity_ = 0;
   bool warnedFilters_ = false;
+  uint64_t destinationSearches_ = 0;
+  uint64_t updates_ = 0;
 };
 
 }  // namespace engine

@@ -48,6 +48,9 @@ CrowdAgentParams NavMeshAgent::BuildParams() const {
       .areaMask = static_cast<uint32_t>(areaMask),
       .separationWeight = separationWeight,
       .avoidanceQuality = avoidanceQuality,
+      .followAvoidanceQuality = followAvoidanceQuality,
+      .followQueryRange = followQueryRange,
+      .followAvoidanceInterval = followAvoidanceInterval,
   };
 }
 
@@ -299,6 +302,9 @@ TURF_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent", Component) {
       .Field("areaMask", &NavMeshAgent::areaMask)
       .Field("avoidanceQuality", &NavMeshAgent::avoidanceQuality)
       .Field("separationWeight", &NavMeshAgent::separationWeight)
+      .Field("followAvoidanceQuality", &NavMeshAgent::followAvoidanceQuality)
+      .Field("followQueryRange", &NavMeshAgent::followQueryRange)
+      .Field("followAvoidanceInterval", &NavMeshAgent::followAvoidanceInterval)
       .Field("baseOffset", &NavMeshAgent::baseOffset)
       .Field("updatePosition", &NavMeshAgent::updatePosition)
       .Field("updateRotation", &NavMeshAgent::updateRotation);

@@ -39,6 +39,11 @@ class NavMeshAgent : public Component {
   int areaMask = -1;              ///< bit i lets it walk area i; -1 is every area
   int avoidanceQuality = 1;       ///< [0, 4] 0 = walks through other agents, 4 = best
   float separationWeight = 0.5f;  ///< [>=0]
+  // Cheaper avoidance while following a destination that keeps moving a short
+  // way (a formation slot): see CrowdAgentParams.
+  int followAvoidanceQuality = 1;   ///< [0, 4] at most this quality while following
+  float followQueryRange = 4.0f;    ///< [radii] [>0] neighbours seen while following
+  int followAvoidanceInterval = 2;  ///< [frames] [1, 8] avoidance every n-th frame while following
   float baseOffset = 0.0f;        ///< [m] transform height above the mesh
   bool updatePosition = true;     ///< the transform follows the agent
   bool updateRotation = true;     ///< the agent turns the transform

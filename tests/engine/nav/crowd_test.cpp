@@ -240,3 +240,64 @@ TEST(Crowd, HoldsAThousandAgents) {
 }
 
 }  // namespace
+
+// A soldier holding his slot re-aims at it every frame; only a destination
+// that really moved costs a nearest-polygon search.
+TEST_F(CrowdOnWallLevel, UnmovedDestinationIsNotSearchedAgain) {
+  CrowdAgentId id = crowd.Add({-15, 0, 5}, CrowdAgentParams{.speed = 4});
+  const Vec3 slot(-8, 0, 6);
+  ASSERT_TRUE(crowd.SetDestination(id, slot));
+  const uint64_t searches = crowd.destinationSearches();
+  for (int f = 0; f < 30; ++f) {
+    // Jitter of a few millimetres, as a parent's world/local round trip gives.
+    ASSERT_TRUE(crowd.SetDestination(id, slot + Vec3(0.002f * (f % 3), 0, -0.001f * (f % 2))));
+    crowd.Update(kDt);
+  }
+  EXPECT_EQ(crowd.destinationSearches(), searches);
+  // A creep of 5 mm a frame is below the threshold each time, yet adds up:
+  // the destination is searched again every few frames and the agent arrives.
+  Vec3 creeping = slot;
+  for (int f = 0; f < 60 * 6; ++f) {
+    creeping.x += 0.005f;
+    ASSERT_TRUE(crowd.SetDestination(id, creeping));
+    crowd.Update(kDt);
+  }
+  const uint64_t creepSearches = crowd.destinationSearches() - searches;
+  EXPECT_GT(creepSearches, 40u);
+  EXPECT_LT(creepSearches, 60u * 6u / 3u);
+  EXPECT_LT(Flat(crowd.Position(id) - creeping), 0.3f);
+}
+
+// Followers switch to the cheaper avoidance and back; a packed group of them
+// walking behind a moving point still keeps apart and keeps up.
+TEST_F(CrowdOnWallLevel, FollowersUseCheapAvoidanceAndStillKeepApart) {
+  std::vector<CrowdAgentId> ids;
+  std::vector<Vec3> offsets;
+  for (int i = 0; i < 12; ++i) {
+    offsets.emplace_back(static_cast<float>(i % 4) * 1.2f - 1.8f, 0,
+                         static_cast<float>(i / 4) * 1.2f);
+    ids.push_back(crowd.Add(Vec3(-14, 0, 4) + offsets.back(), CrowdAgentParams{.speed = 5}));
+    ASSERT_TRUE(ids.back());
+  }
+  Vec3 leader(-12, 0, 5);
+  float closest = 100;
+  for (int f = 0; f < 60 * 6; ++f) {
+    leader.x += 2.0f * kDt;
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_TRUE(crowd.SetDestination(ids[i], leader + offsets[i]));
+    crowd.Update(kDt);
+    if (f < 30) continue;  // they start on top of their slots' neighbours
+    for (size_t i = 0; i < ids.size(); ++i)
+      for (size_t j = i + 1; j < ids.size(); ++j)
+        closest = std::min(closest, Flat(crowd.Position(ids[i]) - crowd.Position(ids[j])));
+  }
+  for (CrowdAgentId id : ids) EXPECT_TRUE(crowd.IsFollowing(id));
+  EXPECT_GT(closest, 0.6f);
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_LT(Flat(crowd.Position(ids[i]) - (leader + offsets[i])), 1.0f) << i;
+  // A new order far away is no longer following; nor is an agent without a path.
+  ASSERT_TRUE(crowd.SetDestination(ids[0], {10, 0, -10}));
+  EXPECT_FALSE(crowd.IsFollowing(ids[0]));
+  crowd.SetDestination(ids[1], leader + offsets[1] + Vec3(0.2f, 0, 0));
+  ASSERT_TRUE(crowd.ResetPath(ids[1]));
+  EXPECT_FALSE(crowd.IsFollowing(ids[1]));
+}
