@@ -8,17 +8,14 @@
 
 TURF_REGISTER_COMPONENT(LeaderRevival, "LeaderRevival", engine::Behaviour) {}
 
-TURF_REGISTER_COMPONENT(BarracksHPRegenerator, "BarracksHPRegenerator", engine::Behaviour) {}
+TURF_REGISTER_COMPONENT(BarracksHPRegenerator, "BarracksHPRegenerator", engine::Behaviour) {
+  t.Field("tuning", &BarracksHPRegenerator::tuning);
+}
 
 TURF_REGISTER_COMPONENT(BarracksConsequnce, "BarracksConsequnce", engine::Behaviour) {
   t.Field("unitSpawnController", &BarracksConsequnce::unitSpawnController)
       .Field("_ressurectionController", &BarracksConsequnce::_ressurectionController);
 }
-
-namespace {
-constexpr int kRegenerationSteps = 150;
-constexpr float kRegenerationPeriod = 1.0f;  // [s]
-}  // namespace
 
 void BarracksHPRegenerator::Start() {
   health.Reset(GetComponent<Health>());
@@ -28,12 +25,14 @@ void BarracksHPRegenerator::Start() {
 }
 
 engine::Routine BarracksHPRegenerator::Regenerate() {
+  const CombatTuning& tune = CombatTuning::Of(tuning);
+  // A file that slipped past its limits must not divide by zero.
+  const int steps = tune.regenerationSteps > 0 ? tune.regenerationSteps : 1;
   for (;;) {
-    co_await engine::WaitSeconds{kRegenerationPeriod};
+    co_await engine::WaitSeconds{tune.regenerationPeriod};
     Health* h = health.get();
     if (!h) co_return;
-    if (h->HealthPoints() < maxHealth)
-      h->SetHealthPoints(h->HealthPoints() + maxHealth / kRegenerationSteps);
+    if (h->HealthPoints() < maxHealth) h->SetHealthPoints(h->HealthPoints() + maxHealth / steps);
   }
 }
 

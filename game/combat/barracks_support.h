@@ -1,7 +1,10 @@
 #pragma once
 // The small behaviours around a barracks' health: regeneration and the end of
 // production when the building is destroyed.
+#include <memory>
+
 #include "engine/core/behaviour.h"
+#include "game/combat/combat_tuning.h"
 
 class Health;
 class LeaderRevival;
@@ -9,10 +12,12 @@ class UnitsPurchaseController;
 
 // Heals the barracks by a 150th of its first-frame health every second, so a
 // wrecked barracks is whole again in 150 s. A maximum below 150 heals nothing.
+// (Steps and period are the tuning file's.)
 class BarracksHPRegenerator : public engine::Behaviour {
  public:
   engine::Ref<Health> health;
   int maxHealth = 0;
+  std::shared_ptr<CombatTuning> tuning;  ///< data/combat.json; none: the defaults
 
   const char* TypeName() const override { return "BarracksHPRegenerator"; }
 

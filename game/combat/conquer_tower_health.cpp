@@ -17,34 +17,24 @@ TURF_REGISTER_COMPONENT(ConquerTowerHealth, "ConquerTowerHealth", Health) {
       .Field("_skinTeamColor", &ConquerTowerHealth::_skinTeamColor);
 }
 
-namespace {
-constexpr float kRemoveDelay = 0.1f;
-}
-
 void ConquerTowerHealth::Start() {
   maxHealth = healthPoints;
-  _animator.Reset(GetComponent<engine::Animator>());
-  agent.Reset(GetComponent<engine::NavMeshAgent>());
+  TakeParts();
 }
 
 void ConquerTowerHealth::TakeDamage(int damage) {
   isDamageTaken = true;
-  healthPoints -= damage;
-  if (healthPoints > 0 || isKilled) return;
-
-  if (!isMainChar) death::MoveToDefaultLayer(gameObject());
-  engine::Animator* body = _animator.get();
-  if (body && body->HasController()) {
-    body->SetTrigger(death::kDeadTrigger);
-  } else {
-    death::Explode(explosion, gameObject());
-    engine::Destroy(gameObject(), kRemoveDelay);
-  }
-  isKilled = true;
+  if (!Hit(damage)) return;
+  // The post's soldier keeps his agent and his post: the post revives him.
+  Die({.stopsAgent = false,
+       .leavesLayer = !isMainChar,
+       .keepsSquad = true,
+       .explosion = &explosion,
+       .removeDelay = Tuning().towerRemoveDelay});
 }
 
 void ConquerTowerHealth::Update() {
-  if (!isKilled || !death::HasPlayedOut(_animator.get())) return;
+  if (!HasDiedOut()) return;
   if (auto* looks = _skinTeamColor.get())
     for (auto& look : looks->skins)
       if (auto* g = look.get()) g->SetActive(false);

@@ -2,14 +2,7 @@
 // ConquerTowerHealth: the soldier of a sniper post. He is never destroyed:
 // at the end of his death his looks and his object are switched off, and
 // the post revives him.
-#include "engine/assets/asset_database.h"
 #include "game/combat/health.h"
-
-namespace engine {
-class Animator;
-class AudioSource;
-class NavMeshAgent;
-}  // namespace engine
 
 class CharacterMovement;
 class SkinTeamColor;
@@ -17,8 +10,6 @@ class SkinTeamColor;
 class ConquerTowerHealth : public Health {
  public:
   int maxHealth = 0;  ///< health on the first frame
-  engine::Ref<engine::Animator> _animator;
-  engine::Ref<engine::NavMeshAgent> agent;
   bool isMainChar = false;  ///< designer, normally false: keeps the layer at death
   engine::Ref<CharacterMovement> _characterMovement;
   engine::TemplateRef explosion;

@@ -14,9 +14,9 @@ void LeaveSquad(engine::GameObject* object) {
   if (object && object->transform()->parent()) object->transform()->SetParent(nullptr);
 }
 
-void Explode(const engine::TemplateRef& explosion, const engine::GameObject* object) {
+void Explode(const engine::TemplateRef& explosion, const engine::GameObject* object, float rise) {
   if (!explosion || !object) return;
-  engine::Instantiate(explosion, object->transform()->position() + engine::Vec3(0, 1, 0),
+  engine::Instantiate(explosion, object->transform()->position() + engine::Vec3(0, rise, 0),
                       engine::math::Identity());
 }
 

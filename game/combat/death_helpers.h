@@ -20,8 +20,8 @@ bool HasPlayedOut(const engine::Animator* animator);
 // and the team-health sum drop in the same frame.
 void LeaveSquad(engine::GameObject* object);
 
-// The explosion effect 1 m above `object`; nothing without a template.
-void Explode(const engine::TemplateRef& explosion, const engine::GameObject* object);
+// The explosion effect `rise` above `object`; nothing without a template.
+void Explode(const engine::TemplateRef& explosion, const engine::GameObject* object, float rise);
 
 // Layer "Default": no enemy scan finds a dead unit again.
 void MoveToDefaultLayer(engine::GameObject* object);

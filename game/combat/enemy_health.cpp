@@ -13,37 +13,22 @@ TURF_REGISTER_COMPONENT(EnemyHealth, "EnemyHealth", Health) {
       .Field("isTower", &EnemyHealth::isTower);
 }
 
-namespace {
-constexpr float kRemoveDelay = 0.01f;
-}
-
 void EnemyHealth::Start() {
-  _animator.Reset(GetComponent<engine::Animator>());
-  agent.Reset(GetComponent<engine::NavMeshAgent>());
+  TakeParts();
   isMainChar = CompareTag("PlayerLeader");
 }
 
 void EnemyHealth::TakeDamage(int damage) {
-  healthPoints -= damage;
-  if (healthPoints > 0 || isKilled) return;
-
-  if (auto* a = agent.get()) a->SetEnabled(false);
-  if (isMainChar) {
-    if (auto* s = playerKilledSound.get()) s->Play();
-  } else if (!isTower) {
-    death::LeaveSquad(gameObject());
-  }
-  engine::Animator* body = _animator.get();
-  if (body && body->HasController())
-    body->SetTrigger(death::kDeadTrigger);
-  else
-    engine::Destroy(gameObject(), kRemoveDelay);
-  death::MoveToDefaultLayer(gameObject());
-  isKilled = true;
+  if (!Hit(damage)) return;
+  // A rival barracks just vanishes: no blast of its own.
+  Die({.isLeader = isMainChar,
+       .keepsSquad = isTower,
+       .fallSound = playerKilledSound.get(),
+       .removeDelay = Tuning().rivalRemoveDelay});
 }
 
 void EnemyHealth::Update() {
-  if (!isKilled || !death::HasPlayedOut(_animator.get())) return;
+  if (!HasDiedOut()) return;
   if (isMainChar) {
     gameObject()->SetActive(false);
     // Ready to walk again the moment his resurrection switches him back on.

@@ -3,19 +3,10 @@
 // barracks, towers). A fallen rival leader is switched off with his agent
 // ready again, for his resurrection; a body-less object (a barracks) is gone
 // 0.01 s after its last hit.
-#include "engine/assets/asset_database.h"
 #include "game/combat/health.h"
-
-namespace engine {
-class Animator;
-class AudioSource;
-class NavMeshAgent;
-}  // namespace engine
 
 class EnemyHealth : public Health {
  public:
-  engine::Ref<engine::Animator> _animator;
-  engine::Ref<engine::NavMeshAgent> agent;
   engine::TemplateRef explosion;
   engine::Ref<engine::AudioSource> playerKilledSound;  ///< a leader's fall
   bool isMainChar = false;                             ///< tagged "PlayerLeader"

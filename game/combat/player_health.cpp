@@ -10,10 +10,6 @@
 #include "game/player/camera_following.h"
 #include "game/player/character_movement.h"
 
-TURF_REGISTER_COMPONENT(Health, "Health", engine::Behaviour) {
-  t.Field("healthPoints", &Health::healthPoints).Field("isKilled", &Health::isKilled);
-}
-
 TURF_REGISTER_COMPONENT(PlayerHealth, "PlayerHealth", Health) {
   t.Field("explosion", &PlayerHealth::explosion)
       .Field("playerKilledSound", &PlayerHealth::playerKilledSound)
@@ -21,17 +17,9 @@ TURF_REGISTER_COMPONENT(PlayerHealth, "PlayerHealth", Health) {
       .Field("isOurBarracks", &PlayerHealth::isOurBarracks);
 }
 
-namespace {
-constexpr float kBarracksFollowSpeed = 35.0f;
-constexpr float kSlowMotionScale = 0.1f;
-constexpr float kSlowMotionSeconds = 0.1f;  // game time: 1 s of real time at 0.1
-constexpr float kRemoveDelay = 0.1f;
-}  // namespace
-
 void PlayerHealth::Start() {
   maxHealth = healthPoints;
-  _animator.Reset(GetComponent<engine::Animator>());
-  agent.Reset(GetComponent<engine::NavMeshAgent>());
+  TakeParts();
   if (CompareTag("PlayerLeader")) {
     isMainChar = true;
     _characterMovement.Reset(GetComponent<CharacterMovement>());
@@ -40,31 +28,24 @@ void PlayerHealth::Start() {
 
 void PlayerHealth::TakeDamage(int damage) {
   isDamageTaken = true;
-  healthPoints -= damage;
-  if (healthPoints > 0 || isKilled) return;
+  if (!Hit(damage)) return;
+  Die({.leavesLayer = !isMainChar,
+       .isLeader = isMainChar,
+       .keepsSquad = isTower,
+       .fallSound = playerKilledSound.get(),
+       .explosion = &explosion,
+       .removeDelay = Tuning().playerRemoveDelay});
+}
 
-  if (auto* a = agent.get()) a->SetEnabled(false);
-  if (!isMainChar) death::MoveToDefaultLayer(gameObject());
-  if (isMainChar) {
-    if (auto* s = playerKilledSound.get()) s->Play();
-  } else if (!isTower) {
-    death::LeaveSquad(gameObject());
-  }
-
-  engine::Animator* body = _animator.get();
-  if (body && body->HasController()) {
-    body->SetTrigger(death::kDeadTrigger);
-  } else if (isOurBarracks) {
+void PlayerHealth::RemoveBodyless(const DeathRules& rules) {
+  if (isOurBarracks)
     StartCoroutine(BarracksDestruction());
-  } else {
-    death::Explode(explosion, gameObject());
-    engine::Destroy(gameObject(), kRemoveDelay);
-  }
-  isKilled = true;
+  else
+    Health::RemoveBodyless(rules);
 }
 
 void PlayerHealth::Update() {
-  if (!isKilled || !death::HasPlayedOut(_animator.get())) return;
+  if (!HasDiedOut()) return;
   // The leader waits for resurrection and a tower for repair; anyone else is gone.
   if (isMainChar || isTower)
     gameObject()->SetActive(false);
@@ -73,13 +54,14 @@ void PlayerHealth::Update() {
 }
 
 engine::Routine PlayerHealth::BarracksDestruction() {
+  const CombatTuning& tune = Tuning();
   if (auto* camera = engine::FindObjectOfType<CameraFollowing>()) {
     camera->SetCurrentTarget(transform());
-    camera->SetSmoothSpeed(kBarracksFollowSpeed);
+    camera->SetSmoothSpeed(tune.barracksFollowSpeed);
   }
-  engine::Time::SetTimeScale(kSlowMotionScale);
-  co_await engine::WaitSeconds{kSlowMotionSeconds};
+  engine::Time::SetTimeScale(tune.slowMotionScale);
+  co_await engine::WaitSeconds{tune.slowMotionSeconds};
   engine::Time::SetTimeScale(1.0f);
-  death::Explode(explosion, gameObject());
-  engine::Destroy(gameObject(), kRemoveDelay);
+  death::Explode(explosion, gameObject(), tune.explosionRise);
+  engine::Destroy(gameObject(), tune.playerRemoveDelay);
 }

@@ -3,22 +3,13 @@
 // soldiers, barracks, towers). A fallen leader and a fallen tower are only
 // switched off, so that resurrection and repair can bring them back; the
 // barracks falls in slow motion with the camera on it.
-#include "engine/assets/asset_database.h"
 #include "game/combat/health.h"
-
-namespace engine {
-class Animator;
-class AudioSource;
-class NavMeshAgent;
-}  // namespace engine
 
 class CharacterMovement;
 
 class PlayerHealth : public Health {
  public:
   int maxHealth = 0;  ///< health on the first frame
-  engine::Ref<engine::Animator> _animator;
-  engine::Ref<engine::NavMeshAgent> agent;
   bool isMainChar = false;  ///< tagged "PlayerLeader"
   engine::Ref<CharacterMovement> _characterMovement;
   engine::TemplateRef explosion;                       ///< effect when a body-less object dies
@@ -36,6 +27,7 @@ class PlayerHealth : public Health {
  protected:
   void Start() override;
   void Update() override;
+  void RemoveBodyless(const DeathRules& rules) override;
 
  private:
   engine::Routine BarracksDestruction();

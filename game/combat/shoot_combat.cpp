@@ -25,14 +25,11 @@ TURF_REGISTER_COMPONENT(CombatSystem, "CombatSystem", engine::Behaviour) {
 TURF_REGISTER_COMPONENT(ShootCombat, "ShootCombat", CombatSystem) {
   t.Field("projectile", &ShootCombat::projectile)
       .Field("particleFireGun", &ShootCombat::particleFireGun)
-      .Field("speedOfBullet", &ShootCombat::speedOfBullet);
+      .Field("speedOfBullet", &ShootCombat::speedOfBullet)
+      .Field("tuning", &ShootCombat::tuning);
 }
 
 namespace {
-const engine::Vec3 kRaise(0, 1, 0);
-constexpr float kLineOfFireSlack = 0.1f;  // [m] past the candidate
-constexpr float kMinPitch = 0.95f;
-constexpr float kMaxPitch = 1.2f;
 constexpr float kTiny = 0.00001f;
 
 bool InSquad(const engine::Transform* t) { return t->parent() && t->parent()->childCount() > 1; }
@@ -54,6 +51,8 @@ void ShootCombat::EndCooldownIfDue() {
 }
 
 engine::Transform* ShootCombat::GetClosestEnemy(std::span<engine::Collider* const> colliders) {
+  const CombatTuning& tune = CombatTuning::Of(tuning);
+  const engine::Vec3 raise(0, tune.gunHeight, 0);
   const engine::Vec3 own = transform()->position();
   const bool shooterIsLeader = CompareTag("PlayerLeader");
   const bool shooterOnPlayerLayer =
@@ -73,8 +72,8 @@ engine::Transform* ShootCombat::GetClosestEnemy(std::span<engine::Collider* cons
 
     bool reachable = true;
     if (std::sqrt(e) > kTiny) {
-      reachable = !engine::Physics::Raycast(own + kRaise, to / std::sqrt(e),
-                                            std::sqrt(e) + kLineOfFireSlack, whatIsObstacle);
+      reachable = !engine::Physics::Raycast(own + raise, to / std::sqrt(e),
+                                            std::sqrt(e) + tune.lineOfFireSlack, whatIsObstacle);
     }
     if (reachable) {
       best = candidate;
@@ -105,15 +104,17 @@ void ShootCombat::Attack(engine::Transform* target) {
 void ShootCombat::Fire(engine::Transform* target) {
   isAlreadyAttacked = true;
   cooldownEnds_ = engine::Time::timeAsDouble() + timeBetweenAttacks;
+  const CombatTuning& tune = CombatTuning::Of(tuning);
+  const engine::Vec3 raise(0, tune.gunHeight, 0);
 
   engine::ParticleSystem* flash = particleFireGun.get();
   const engine::Vec3 muzzle =
-      flash ? flash->transform()->position() : transform()->position() + kRaise;
+      flash ? flash->transform()->position() : transform()->position() + raise;
   engine::GameObject* shot =
       projectile ? engine::Instantiate(projectile, muzzle, engine::math::Identity()) : nullptr;
   if (flash) flash->Play();
   if (auto* audio = gunAudio.get()) {
-    audio->SetPitch(engine::Random::Range(kMinPitch, kMaxPitch));
+    audio->SetPitch(engine::Random::Range(tune.shotPitchMin, tune.shotPitchMax));
     audio->Play();
   }
 
@@ -123,7 +124,7 @@ void ShootCombat::Fire(engine::Transform* target) {
     if (auto* b = bullet.get()) engine::Destroy(b);
     if (auto* s = self.get()) s->Land();
   };
-  const engine::Vec3 aim = target->position() + kRaise;
+  const engine::Vec3 aim = target->position() + raise;
   if (shot) {
     engine::TweenMove(shot->transform(), aim, speedOfBullet).OnComplete(arrive);
   } else {

@@ -3,8 +3,11 @@
 // projectile at it on a fixed cooldown; the hit lands when the projectile
 // arrives, on the health cached at that moment (so a target that died or
 // changed in flight still takes it).
+#include <memory>
+
 #include "engine/assets/asset_database.h"
 #include "game/combat/combat_system.h"
+#include "game/combat/combat_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -22,6 +25,7 @@ class ShootCombat : public CombatSystem {
   engine::Ref<Health> _enemyHealth;
   engine::Ref<engine::AudioSource> gunAudio;
   float speedOfBullet = 0.1f;  ///< [s] [>=0] flight time of a projectile (a duration)
+  std::shared_ptr<CombatTuning> tuning;  ///< data/combat.json; none: the defaults
 
   const engine::TemplateRef& Projectile() const { return projectile; }
   void SetProjectile(engine::TemplateRef t) { projectile = std::move(t); }
