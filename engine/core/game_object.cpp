@@ -39,7 +39,12 @@ GameObject* GameObject::CreateIn(Scene* scene, std::string name, Transform* pare
   return g;
 }
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  transform_.NoteChanged();
+}
 
 bool GameObject::ParentActive() const {
   if (const Transform* p = transform_.parent()) return p->gameObject()->activeInHierarchy_;

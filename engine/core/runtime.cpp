@@ -98,6 +98,10 @@ void Runtime::Step(float realStep) {
   RunPhase(FramePhase::Input);                      // 1
   Time::Advance(realStep);                          // 2
   RunPhase(FramePhase::Physics);                    // 3
+  // The physics step took what moved; whatever is left (a scene without
+  // colliders) would only pile up. Moves from here on wait for the next step
+  // or a query.
+  Transform::ClearMoved();
   if (scene_) {                                     // 4
     scene_->RunStarts();
     scene_->RunUpdates(false);
@@ -115,8 +119,6 @@ void Runtime::Step(float realStep) {
   }
   if (scene_) scene_->Compact();
   RunPhase(FramePhase::EndOfFrame);
-  // Step 3 of the next frame pushes every changed pose anyway.
-  Transform::ClearMoved();
   Prefs::Commit();
   RunPhase(FramePhase::Render);                     // 11
   insideFrame_ = false;

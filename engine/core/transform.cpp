@@ -42,6 +42,12 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::NoteChanged() {
+  if (inMoved_) return;
+  inMoved_ = true;
+  g_moved.push_back(this);
+}
+
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
   if (parent_) {

@@ -84,8 +84,10 @@ class Transform final : public Object {
   // Bumped on every change of this transform's world pose (own or inherited).
   uint64_t version() const;
 
-  // Transforms whose world pose changed since the last ClearMoved, so that a
-  // query can bring the collision world up to date with only what moved.
+  // Transforms whose world pose (or object's layer) changed since the last
+  // TakeMoved or ClearMoved, so that the physics step and queries bring the
+  // collision world up to date with only what moved. The runtime clears the
+  // list right after the physics step of each frame.
   static void TakeMoved(std::vector<Transform*>& out);
   static void ClearMoved();
 
@@ -94,6 +96,9 @@ class Transform final : public Object {
   friend class Scene;
   friend class Runtime;
   void MarkDirty();
+  // Joins the moved list with its pose unchanged: its object's layer changed,
+  // which the collision world must hear of just the same.
+  void NoteChanged();
   void UpdateWorld() const;
   void RemoveChild(Transform* child);
 

@@ -171,7 +171,10 @@ void CollisionWorld::Impl::UpdateTransform(Slot& s) {
   const glm::quat& q = s.def.rotation;
   btTransform t(btQuaternion(q.x, q.y, q.z, q.w), ToBt(s.world.center));
   s.object->setWorldTransform(t);
-  if (s.inWorld) world->updateSingleAabb(s.object.get());
+  if (s.inWorld) {
+    world->updateSingleAabb(s.object.get());
+    ++boundsUpdates;
+  }
 }
 
 void CollisionWorld::Impl::Insert(Slot& s) {
@@ -274,6 +277,9 @@ bool CollisionWorld::SetPose(ColliderHandle h, const glm::vec3& position, const 
     s->warnedBadPose = true;
     return false;
   }
+  // The same pose written again (an agent standing still rewrites its own)
+  // leaves the broadphase alone.
+  if (position == s->def.position && q == s->def.rotation && scale == s->def.scale) return true;
   s->def.position = position;
   s->def.rotation = q;
   if (scale != s->def.scale) {
@@ -382,6 +388,8 @@ void CollisionWorld::SetLayerMatrix(const LayerMatrix& matrix) {
 }
 
 // [SECTION] triggers
+
+uint64_t CollisionWorld::BoundsUpdates() const { return impl_->boundsUpdates; }
 
 const std::vector<TriggerEvent>& CollisionWorld::StepTriggers() {
   Impl& m = *impl_;

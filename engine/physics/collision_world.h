@@ -92,6 +92,9 @@ class CollisionWorld {
   const physics::WorldShape* Shape(ColliderHandle h) const;
   // [m] world bounds; false for an invalid handle.
   bool Bounds(ColliderHandle h, glm::vec3& min, glm::vec3& max) const;
+  // How many times a collider's broadphase bounds were written: only poses
+  // that changed write them.
+  uint64_t BoundsUpdates() const;
 
   // [SECTION] layers
   void SetLayerCollision(int a, int b, bool collide);

@@ -87,6 +87,8 @@ struct CollisionWorld::Impl {
   std::vector<Occupancy> current;    // scratch of the step
   std::vector<TriggerEvent> events;  // output of the step
 
+  uint64_t boundsUpdates = 0;  // broadphase bounds written since the world began
+
   mutable std::vector<uint32_t> candidateScratch;
   mutable std::vector<std::pair<uint64_t, uint32_t>> hitScratch;
 };

@@ -155,14 +155,16 @@ void PhysicsSystem::SyncMoved() {
 }
 
 void PhysicsSystem::Step(float dt) {
-  SyncTransforms();
+  // Only what moved (or changed layer) since the last push: a static collider
+  // is pushed once, when it joins.
+  SyncMoved();
   // Zones stand still while the game is paused.
   if (!(dt > 0.0f)) return;
   if (!bodies_.empty()) {
     bodyScratch_ = bodies_;  // a body may be switched off by another's move
     for (Rigidbody* rb : bodyScratch_)
       if (std::find(bodies_.begin(), bodies_.end(), rb) != bodies_.end()) rb->Integrate(dt);
-    SyncTransforms();
+    SyncMoved();
   }
   events_ = world_.StepTriggers();
   for (const TriggerEvent& e : events_) Dispatch(e);

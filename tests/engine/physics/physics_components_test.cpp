@@ -141,6 +141,45 @@ TEST_F(PhysicsComponents, QueriesSeeCollidersByLayerAndPose) {
   EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 4, LayerMask(1u << 10)));
 }
 
+// Only colliders that moved write their broadphase bounds: a street of still
+// buildings costs nothing a frame, a pose written again unchanged neither.
+TEST_F(PhysicsComponents, StillCollidersLeaveTheBroadphaseAlone) {
+  for (int i = 0; i < 50; ++i) {
+    GameObject* house = GameObject::Create("house");
+    house->transform()->SetPosition({static_cast<float>(i) * 3.0f, 0, 10});
+    house->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+  }
+  GameObject* w = Walker("walker", {0, 0, 0});
+  rt.Step();
+  CollisionWorld& world = scene->System<PhysicsSystem>().world();
+  const uint64_t before = world.BoundsUpdates();
+  for (int f = 1; f <= 10; ++f) {
+    w->transform()->SetPosition({0.1f * static_cast<float>(f), 0, 0});
+    rt.Step();
+  }
+  EXPECT_EQ(world.BoundsUpdates() - before, 10u);
+  const uint64_t moved = world.BoundsUpdates();
+  for (int f = 0; f < 5; ++f) {
+    w->transform()->SetPosition(w->transform()->position());
+    rt.Step();
+  }
+  EXPECT_EQ(world.BoundsUpdates(), moved);
+}
+
+// A killed unit changes layer without moving: the world must still hear of it.
+TEST_F(PhysicsComponents, LayerChangeWithoutAMoveReachesZonesAndQueries) {
+  scene->System<PhysicsSystem>().world().SetLayerCollision(10, 11, false);
+  GameObject* zone = Zone("zone", {0, 0, 0}, {2, 2, 2});
+  zone->SetLayer(11);
+  GameObject* w = Walker("walker", {0, 0, 0});
+  EXPECT_EQ(StepCalls(), (Calls{"zone enter walker", "walker enter zone"}));
+  w->SetLayer(10);
+  EXPECT_EQ(StepCalls(), (Calls{"zone exit walker", "walker exit zone"}));
+  w->SetLayer(12);
+  EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 1, LayerMask(1u << 12)));
+  EXPECT_EQ(StepCalls(), (Calls{"zone enter walker", "walker enter zone"}));
+}
+
 TEST_F(PhysicsComponents, CharacterControllerSlidesAndTakesDirectWrites) {
   GameObject* floor = GameObject::Create("floor");
   floor->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
