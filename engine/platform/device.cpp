@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "engine/core/statics.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 extern char** environ;
@@ -96,12 +97,18 @@ bool WriteDeviceId(const fs::path& file, const std::string& id, std::string& err
 std::string Device::LoadOrCreateDeviceId(const fs::path& dir) {
   const fs::path file = dir / kDeviceIdFile;
   std::error_code ec;
-  bool exists = fs::exists(file, ec);
+  // A link to nothing counts as present: the read below names it.
+  bool exists = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
   if (exists) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (IsDeviceId(text)) return text;
+    std::string text, readError;
+    if (ReadWholeFile(file, text, readError, 4096)) {
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      if (IsDeviceId(text)) return text;
+    } else {
+      LogWarning(fmt::format("DEVICE: cannot read {}: {}; using a new device id", file.string(),
+                             readError));
+      exists = false;  // said once is enough
+    }
   }
   std::string id = NewDeviceId();
   std::string error;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/core/statics.h"
@@ -197,6 +198,46 @@ TEST(DeviceId, DamagedFileIsReplacedWithAWarning) {
     EXPECT_EQ(log.Lines(LogLevel::Warning),
               std::vector<std::string>{"DEVICE: " + (dir / "device_id").string() +
                                        " was damaged; replaced it with a new device id"});
+  }
+}
+
+TEST(DeviceId, UnreadablePathGivesAFreshIdInsteadOfEndingTheRun) {
+  // A folder named device_id aborted every start.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    std::vector<std::string> warnings;  // after the file's name
+    bool keptAsFile;                    // the new id replaced what was there
+  };
+  const std::vector<Case> cases = {
+      {"directory",
+       [](const fs::path& f) { fs::create_directory(f); },
+       {": is a directory; using a new device id",
+        ": Is a directory; the device id lasts for this run only"},
+       false},
+      {"dangling link",
+       [](const fs::path& f) { fs::create_symlink(f.parent_path() / "elsewhere", f); },
+       {": is a link to a missing file; using a new device id"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "device_id";
+    c.make(file);
+    LogCapture log;
+    const std::string id = Device::LoadOrCreateDeviceId(dir.path());
+    EXPECT_TRUE(LooksLikeId(id)) << id;
+    auto warnings = log.Lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), c.warnings.size());
+    for (size_t i = 0; i < warnings.size(); ++i) {
+      EXPECT_EQ(warnings[i], (i == 0 ? "DEVICE: cannot read " : "DEVICE: cannot write ") +
+                                 file.string() + c.warnings[i]);
+    }
+    if (c.keptAsFile) {
+      EXPECT_EQ(ReadAll(file), id + "\n");
+      EXPECT_EQ(Device::LoadOrCreateDeviceId(dir.path()), id);
+    }
   }
 }
 

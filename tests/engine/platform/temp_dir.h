@@ -1,11 +1,14 @@
 #pragma once
 // Test helpers for files: a fresh directory under the system's temp folder,
 // removed with everything in it when the test ends, and whole-file read/write.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -45,6 +48,27 @@ inline std::string ReadAll(const std::filesystem::path& file) {
 inline void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Runs `body` in a forked child and returns its exit status (100 when it did
+// not exit normally); the child never returns into the test framework.
+inline int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) std::_Exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// As InChild, but the child gives up root first (permission bits do not stop
+// root), so that a file made unreadable or read-only with chmod really is so.
+// The child runs as the unprivileged "nobody" ids; paths it must reach need to
+// be open to others.
+inline int InChildWithoutRoot(const std::function<int()>& body) {
+  return InChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 101;
+    return body();
+  });
 }
 
 }  // namespace turf_test
