@@ -20,6 +20,7 @@ void EnemyAIMovement::Update() {
 
   engine::NavMeshAgent* nav = agent.get();
   CombatSystem* combat = _combatSystem.get();
+  const AITuning& tune = Tuning();
   switch (currentState) {
     case AIState::StartState:
       if (HasWeaponToFetch()) {
@@ -27,14 +28,14 @@ void EnemyAIMovement::Update() {
       } else if (engine::Transform* home = startPos.get()) {
         GoTo(home->position());
       }
-      if (combat) combat->SetSightRange(kBaseSightRange);
+      if (combat) combat->SetSightRange(tune.rivalBaseSightRange);
       break;
     case AIState::BaseState:
       if (engine::Transform* slot = unitsPoint.get()) {
-        if (nav) nav->SetSpeed(kSlotRunSpeed);
+        if (nav) nav->SetSpeed(tune.rivalSlotRunSpeed);
         GoTo(slot->position());
         if (engine::math::Distance(transform()->position(), slot->position()) <
-            kSlotReachDistance) {
+            tune.rivalSlotReach) {
           if (nav) nav->SetSpeed(startAgentSpeed);
           currentState = AIState::CommandState;
         }
@@ -58,7 +59,7 @@ void EnemyAIMovement::Update() {
   }
 
   // The walk blend follows the way to the agent's goal; standing, it rests.
-  if (nav && glm::length(nav->Velocity()) > 0.01f)
+  if (nav && glm::length(nav->Velocity()) > tune.rivalWalkingSpeed)
     DampAxes(nav->Destination() - transform()->position());
   else
     DampAxes(engine::Vec3(0));
@@ -68,7 +69,7 @@ void EnemyAIMovement::Update() {
   } else {
     SetBool(IsCombatId(), false);
     SetBool(IsRunningId(), nav && glm::length(nav->Velocity()) > 0);
-    if (nav) nav->SetAngularSpeed(kFreeAngularSpeed);
+    if (nav) nav->SetAngularSpeed(tune.rivalTurnSpeed);
   }
 }
 

@@ -7,11 +7,6 @@
 
 class EnemyAIMovement : public SoldierMovement {
  public:
-  static constexpr float kSlotReachDistance = 0.1f;  ///< [m] closer than this: arrived
-  static constexpr float kSlotRunSpeed = 16;         ///< [m/s] agent speed toward the slot
-  static constexpr float kBaseSightRange = 15;       ///< [m] sight range while at the base
-  static constexpr float kFreeAngularSpeed = 360;    ///< [deg/s]
-
   float startAgentSpeed = 0;   ///< [m/s] the agent's speed on the first frame
   float firstAttackRange = 0;  ///< [m] the combat system's sight range on the first frame
   float runSpeed = 0;          ///< [m/s] the leader's agent speed, captured with the offset

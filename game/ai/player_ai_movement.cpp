@@ -23,8 +23,8 @@ void PlayerAIMovement::Start() {
   // The state keeps what the barracks may already have written this frame.
   FindParts();
   if (engine::NavMeshAgent* a = agent.get()) {
-    a->SetSpeed(kStartAgentSpeed);
-    a->SetAngularSpeed(kTurnAngularSpeed);
+    a->SetSpeed(Tuning().playerStartSpeed);
+    a->SetAngularSpeed(Tuning().playerTurnSpeed);
   }
 }
 
@@ -49,8 +49,8 @@ void PlayerAIMovement::Update() {
     if (engine::Animator* a = animator.get()) {
       a->SetBool("IsRunning", false);
       a->SetBool("IsCombat", false);
-      a->SetFloat("VelocityZ", 0, 0.1f, dt);
-      a->SetFloat("VelocityX", 0, 0.1f, dt);
+      a->SetFloat("VelocityZ", 0, Tuning().axisDampTime, dt);
+      a->SetFloat("VelocityX", 0, Tuning().axisDampTime, dt);
     }
     return;
   }
@@ -65,12 +65,13 @@ void PlayerAIMovement::Update() {
         break;
       }
       if (engine::Transform* home = startPos.get()) GoTo(home->position());
-      if (nav) nav->SetAngularSpeed(kTurnAngularSpeed);
+      if (nav) nav->SetAngularSpeed(Tuning().playerTurnSpeed);
       break;
     case AIState::BaseState: {
       if (engine::Transform* slot = unitsPoint.get()) {
         GoTo(slot->position());
-        if (engine::math::Distance(transform()->position(), slot->position()) < kSlotReachDistance)
+        if (engine::math::Distance(transform()->position(), slot->position()) <
+            Tuning().playerSlotReach)
           currentState = AIState::CommandState;
       }
       if (leaderUnit && !bootsLookedUp_) LookUpBoots();
@@ -79,7 +80,7 @@ void PlayerAIMovement::Update() {
         speedRunningOnSocket = boots->MovementSpeed();
       if (nav) {
         nav->SetSpeed(speedRunningOnSocket);
-        nav->SetAngularSpeed(kTurnAngularSpeed);
+        nav->SetAngularSpeed(Tuning().playerTurnSpeed);
       }
       break;
     }
@@ -102,8 +103,9 @@ void PlayerAIMovement::Update() {
   if (!Fight()) {
     SetBool(IsCombatId(), false);
     const float agentSpeed = nav ? glm::length(nav->Velocity()) : 0.0f;
-    SetBool(IsRunningId(), agentSpeed > 0.5f || (currentState != AIState::StartState &&
-                                                 glm::length(movement) > 0.5f));
+    const float running = Tuning().playerRunningSpeed;
+    SetBool(IsRunningId(), agentSpeed > running || (currentState != AIState::StartState &&
+                                                    glm::length(movement) > running));
     if (currentState == AIState::CommandState) TurnWithMovement();
   }
 }
@@ -121,7 +123,7 @@ void PlayerAIMovement::TurnWithMovement() {
 void PlayerAIMovement::Move(const engine::Vec3& step) {
   if (leaderUnit && glm::length(step) > 0) {
     const engine::Vec3 place = leaderUnit->position() - offset;
-    if (engine::math::Distance(transform()->position(), place) < kKeepPlaceDistance) {
+    if (engine::math::Distance(transform()->position(), place) < Tuning().playerKeepPlace) {
       if (engine::CharacterController* cc = characterController.get())
         cc->Move(step * speed * engine::Time::deltaTime());
     }

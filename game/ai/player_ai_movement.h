@@ -13,11 +13,6 @@ class LeaderRunSpeed;
 
 class PlayerAIMovement : public SoldierMovement {
  public:
-  static constexpr float kSlotReachDistance = 0.5f;   ///< [m] closer than this: arrived
-  static constexpr float kKeepPlaceDistance = 0.75f;  ///< [m] pushed by the joystick within this
-  static constexpr float kStartAgentSpeed = 8.5f;     ///< [m/s]
-  static constexpr float kTurnAngularSpeed = 360;     ///< [deg/s]
-
   float speedRunningOnSocket = 20;  ///< [m/s] agent speed while running to and holding the slot
 
   // The leader's run-speed piece (the boots), looked up once.

@@ -12,13 +12,8 @@
 #include "game/combat/weapons.h"
 
 TURF_REGISTER_COMPONENT(SoldierMovement, "SoldierMovement", MovementCotroller) {
-  t.Field("interval", &SoldierMovement::interval);
+  t.Field("interval", &SoldierMovement::interval).Field("tuning", &SoldierMovement::tuning);
 }
-
-namespace {
-constexpr float kAxisDampTime = 0.1f;  // [s]
-constexpr float kEnemyTurnRate = 9;    // [1/s] blend factor per second toward a target
-}  // namespace
 
 int SoldierMovement::IsCombatId() {
   static const int id = engine::Animator::StringToHash("IsCombat");
@@ -46,7 +41,7 @@ void SoldierMovement::FindParts() {
   agent.Reset(GetComponent<engine::NavMeshAgent>());
   characterController.Reset(GetComponent<engine::CharacterController>());
   _weaponsUnitsHandler.Reset(GetComponentInChildren<WeaponsUnitsHandler>(true));
-  if (a) a->SetSpeed(engine::Random::Range(0.9f, 1.25f));
+  if (a) a->SetSpeed(engine::Random::Range(Tuning().playbackPaceMin, Tuning().playbackPaceMax));
 }
 
 bool SoldierMovement::IsOwnHealthKilled() const {
@@ -90,7 +85,7 @@ bool SoldierMovement::Fight() {
     if (glm::length(to) > 0.00001f) {
       const engine::Quat look = engine::math::LookRotation(glm::normalize(to));
       transform()->SetRotation(engine::math::Lerp(transform()->rotation(), look,
-                                                  engine::Time::deltaTime() * kEnemyTurnRate));
+                                                  engine::Time::deltaTime() * Tuning().enemyTurnRate));
     }
     combat->Attack(enemy);
   }
@@ -107,6 +102,7 @@ void SoldierMovement::DampAxes(const engine::Vec3& direction) {
   if (!a) return;
   const engine::Vec3 n = engine::math::Normalize(direction);
   const float dt = engine::Time::deltaTime();
-  a->SetFloat(VelocityZId(), glm::dot(n, transform()->forward()), kAxisDampTime, dt);
-  a->SetFloat(VelocityXId(), glm::dot(n, transform()->right()), kAxisDampTime, dt);
+  const float damp = Tuning().axisDampTime;
+  a->SetFloat(VelocityZId(), glm::dot(n, transform()->forward()), damp, dt);
+  a->SetFloat(VelocityXId(), glm::dot(n, transform()->right()), damp, dt);
 }

@@ -3,9 +3,12 @@
 // and the rivals' EnemyAIMovement) share: the parts they drive, the leader
 // and slot the barracks hands them, their state, and the scan-and-shoot step
 // that runs on one frame in `interval`.
+#include <memory>
+
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "game/ai/ai_state.h"
+#include "game/ai/ai_tuning.h"
 #include "game/player/movement_cotroller.h"
 
 namespace engine {
@@ -32,6 +35,7 @@ class SoldierMovement : public MovementCotroller {
   engine::Vec3 movement{0};  ///< last destination or copied joystick vector
   engine::Ref<WeaponsUnitsHandler> _weaponsUnitsHandler;  ///< weapon holder in its children
   int interval = 3;                                       ///< [frames] [>=1] between sight tests
+  std::shared_ptr<AITuning> tuning;  ///< data/ai.json; none: the defaults
 
   engine::Animator* Animator() const { return animator.get(); }
   engine::Transform* LeaderUnit() const { return leaderUnit.get(); }
@@ -40,6 +44,8 @@ class SoldierMovement : public MovementCotroller {
   void SetCurrentState(AIState state) { currentState = state; }
 
  protected:
+  const AITuning& Tuning() const { return AITuning::Of(tuning); }
+
   // Animator parameter ids, the same for every soldier.
   static int IsCombatId();
   static int VelocityZId();

@@ -19,32 +19,37 @@ TURF_REGISTER_COMPONENT(ArmyFormation, "ArmyFormation", engine::Behaviour) {
       .Field("pointsParent", &ArmyFormation::pointsParent)
       .Field("id", &ArmyFormation::id)
       .Field("unitsPurchaseController", &ArmyFormation::unitsPurchaseController)
-      .Field("time", &ArmyFormation::time);
+      .Field("time", &ArmyFormation::time)
+      .Field("tuning", &ArmyFormation::tuning);
 }
 
 void ArmyFormation::Start() { StartCoroutine(CreateSlots()); }
 
 engine::Routine ArmyFormation::CreateSlots() {
+  const ArmyTuning& tune = ArmyTuning::Of(tuning);
   // No slots wanted: straight to the hand-over (with nothing to hand over).
   for (int made = 0; made < numObjects; ++made) {
     co_await engine::WaitSeconds{time};
     engine::Vec3 place = PickPlace();
     int blocked = 0;
-    while ((isSomething = engine::Physics::CheckSphere(place, kSlotClearance, _layerMask))) {
+    while ((isSomething = engine::Physics::CheckSphere(place, tune.slotClearance, _layerMask))) {
       ++blocked;
-      if (blocked >= kMaxTriesPerSlot) {
+      // A place that stays blocked this long is taken anyway, so a mask that
+      // covers the whole district cannot hang the level.
+      if (blocked >= tune.maxTriesPerSlot) {
         engine::LogWarning(fmt::format(
             "ARMY: formation of \"{}\" found no free place after {} tries; slot {} stands on a "
             "blocked one",
             gameObject()->name(), blocked, _busyPointCheckers.size()));
         break;
       }
-      if (blocked >= kTriesBeforeWidening) radius += kWidenStep;
+      if (blocked >= tune.triesBeforeWidening) radius += tune.widenStep;
       place = PickPlace();
     }
     MakeSlot(place);
   }
-  if (id <= kLastBarracksFormationId) {
+  // Formations with a larger id (bot commands) keep their slots to themselves.
+  if (id <= tune.lastBarracksFormationId) {
     if (auto* barracks = unitsPurchaseController.get()) {
       auto& slots = barracks->BusyPointCheckers();
       slots.insert(slots.end(), _busyPointCheckers.begin(), _busyPointCheckers.end());

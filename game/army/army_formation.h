@@ -4,28 +4,20 @@
 // the leader, keeping clear of obstacles; the ring widens when a place stays
 // blocked for long. The slots of a side's leader go to that side's barracks,
 // which hands them to soldiers when the army joins.
+#include <memory>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/math.h"
+#include "game/army/army_tuning.h"
 
 class BusyPointChecker;
 class UnitsPurchaseController;
 
 class ArmyFormation : public engine::Behaviour {
  public:
-  // Formations with a larger id (bot commands) keep their slots to themselves.
-  static constexpr int kLastBarracksFormationId = 664;
-  // Blocked tests of one slot before the ring starts to widen on every further one.
-  static constexpr int kTriesBeforeWidening = 20;
-  static constexpr float kWidenStep = 0.5f;      ///< [m] ring growth per blocked test
-  static constexpr float kSlotClearance = 0.5f;  ///< [m] radius kept free around a slot
-  // A place that stays blocked this long is taken anyway, so a mask that covers
-  // the whole district cannot hang the level.
-  static constexpr int kMaxTriesPerSlot = 10000;
-
   int numObjects = 10;               ///< slots to make; bot commands set it before the start
   float radius = 1;                  ///< [m] [>0] ring radius; keeps its widened value
   engine::TemplateRef slotTemplate;  ///< a slot; carries a BusyPointChecker
@@ -38,6 +30,7 @@ class ArmyFormation : public engine::Behaviour {
   float time = 0.1f;                                              ///< [s] between two slots
   bool isSomething = false;  ///< result of the last blocking test
   bool isDone = false;       ///< every slot exists
+  std::shared_ptr<ArmyTuning> tuning;  ///< data/army.json (ring layout); none: the defaults
 
   std::vector<engine::Ref<BusyPointChecker>>& BusyPointCheckers() { return _busyPointCheckers; }
   int ID() const { return id; }

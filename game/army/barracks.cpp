@@ -47,7 +47,8 @@ TURF_REGISTER_COMPONENT(UnitsPurchaseController, "UnitsPurchaseController", engi
       .Field("_enemyHealth", &U::_enemyHealth)
       .Field("levelUpSound", &U::levelUpSound)
       .Field("barracks", &U::barracks)
-      .Field("unitLvl", &U::unitLvl);
+      .Field("unitLvl", &U::unitLvl)
+      .Field("tuning", &U::tuning);
 }
 
 // [SECTION] first frame and the per-frame drop of fallen soldiers
@@ -295,7 +296,8 @@ engine::Routine UnitsPurchaseController::UpgradeRoutine(engine::Ref<engine::Imag
       co_return;
     }
     const int product = k * raisingCostPerUnit[static_cast<size_t>(k)];
-    co_await engine::WaitSeconds{product > 0 ? 0.5f / static_cast<float>(product) : 0.0f};
+    const float spread = ArmyTuning::Of(tuning).rankPaySeconds;
+    co_await engine::WaitSeconds{product > 0 ? spread / static_cast<float>(product) : 0.0f};
 
     // The wallet may have been emptied elsewhere during the wait.
     wallet = _moneyManager.get();

@@ -10,11 +10,13 @@
 // (armyInComand). A fallen soldier is dropped from its list on the next frame,
 // which frees its place, and the spawn routine replaces it.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
+#include "game/army/army_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -64,6 +66,7 @@ class UnitsPurchaseController : public engine::Behaviour {
   int unitLvl = 0;                                ///< index of the look a new soldier shows
   bool isJoined = false;                          ///< a join or return is being carried out
   bool isPressed = false;                         ///< the army is out with the leader
+  std::shared_ptr<ArmyTuning> tuning;  ///< data/army.json (payment pace); none: the defaults
 
   // [SECTION] properties
   int AmountOfDollarsPerOneUnit() const { return amountOfDollarsPerOneUnit; }

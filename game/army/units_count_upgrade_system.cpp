@@ -9,6 +9,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/image.h"
 #include "game/army/barracks.h"
+#include "game/combat/health.h"
 #include "game/economy/money_manager.h"
 
 TURF_REGISTER_COMPONENT(UnitsCountUpgradeSystem, "UnitsCountUpgradeSystem", engine::Behaviour) {
@@ -17,7 +18,8 @@ TURF_REGISTER_COMPONENT(UnitsCountUpgradeSystem, "UnitsCountUpgradeSystem", engi
       .Field("_moneyManager", &UnitsCountUpgradeSystem::_moneyManager)
       .Field("moneySpendingSound", &UnitsCountUpgradeSystem::moneySpendingSound)
       .Field("_unitsPurchaseController", &UnitsCountUpgradeSystem::_unitsPurchaseController)
-      .Field("isPlayer", &UnitsCountUpgradeSystem::isPlayer);
+      .Field("isPlayer", &UnitsCountUpgradeSystem::isPlayer)
+      .Field("tuning", &UnitsCountUpgradeSystem::tuning);
 }
 
 bool UnitsCountUpgradeSystem::IsSideLeader(const engine::Collider* other) const {
@@ -33,8 +35,20 @@ void UnitsCountUpgradeSystem::StopPurchase() {
   UpgradeSystem.Invoke(false, fillUpgradeImage.get());
 }
 
+bool UnitsCountUpgradeSystem::LeaderDown() const {
+  const MoneyManager* wallet = _moneyManager.get();
+  if (!wallet || !wallet->gameObject()->activeInHierarchy()) return true;
+  const Health* health = wallet->GetComponent<Health>();
+  return health && health->IsKilled();
+}
+
 void UnitsCountUpgradeSystem::OnTriggerStay(engine::Collider* other) {
   if (!IsSideLeader(other)) return;
+  // A falling leader still stands in the zone until his body is switched off.
+  if (LeaderDown()) {
+    if (isReadyToPress || isUpgrading) StopPurchase();
+    return;
+  }
   time += engine::Time::deltaTime();
   isReadyToPress = true;
   if (_moneyManager->CountOfMoney() <= 0) {
@@ -46,10 +60,11 @@ void UnitsCountUpgradeSystem::OnTriggerStay(engine::Collider* other) {
   const bool maxedOut = barracks && barracks->UpgradeCountTime() >= ranks;
   // The capacity is at its maximum: the zone has nothing more to sell.
   if (maxedOut) gameObject()->SetActive(false);
-  if (isUpgrading && barracks && !maxedOut && time > kBanknoteInterval) {
+  const ArmyTuning& tune = ArmyTuning::Of(tuning);
+  if (isUpgrading && barracks && !maxedOut && time > tune.banknoteInterval) {
     time = 0;
     if (auto* sound = moneySpendingSound.get()) {
-      sound->SetPitch(engine::Random::Range(1.0f, 1.15f));
+      sound->SetPitch(engine::Random::Range(tune.spendPitchMin, tune.spendPitchMax));
       sound->Play();
     }
     FlyBanknote(other->transform());
@@ -58,21 +73,28 @@ void UnitsCountUpgradeSystem::OnTriggerStay(engine::Collider* other) {
 
 void UnitsCountUpgradeSystem::FlyBanknote(engine::Transform* leader) {
   if (!dollar) return;
+  const ArmyTuning& tune = ArmyTuning::Of(tuning);
   const engine::Quat rotation = dollar.root()->transform()->rotation();
-  engine::GameObject* note = engine::Instantiate(
-      dollar, leader->position() + engine::Vec3(0, 1, -0.15f), rotation, leader);
+  engine::GameObject* note =
+      engine::Instantiate(dollar, leader->position() + tune.banknoteStart, rotation, leader);
   if (!note) return;
-  note->transform()->SetLocalPosition({0, 1.1f, -0.35f});
-  note->transform()->SetLocalRotation(engine::math::Euler(0, 90, 0));
+  note->transform()->SetLocalPosition(tune.banknoteLocal);
+  note->transform()->SetLocalRotation(engine::math::Euler(0, tune.banknoteYaw, 0));
   engine::Ref<engine::GameObject> ref(note);
-  engine::TweenMove(note->transform(), transform()->position(), 0.75f)
-      .SetDelay(0.1f)
+  engine::TweenMove(note->transform(), transform()->position(), tune.banknoteFlight)
+      .SetDelay(tune.banknoteDelay)
       .OnComplete([ref] {
         if (ref) engine::Destroy(ref.get());
       });
 }
 
 void UnitsCountUpgradeSystem::Update() {
+  // A leader who dies or is switched off inside the zone raises no exit: the
+  // purchase would go on taking his money wherever he comes back.
+  if ((isReadyToPress || isUpgrading) && LeaderDown()) {
+    StopPurchase();
+    return;
+  }
   if (!isReadyToPress || isUpgrading) return;
   if (isPlayer) {
     if (velocity > 0) {

@@ -1,14 +1,17 @@
 #pragma once
 // UnitsCountUpgradeSystem: the barracks' purchase zone for capacity ranks. The
 // side's leader standing in it starts the barracks' purchase routine through
-// UpgradeSystem; leaving it, or an empty wallet, stops it. The player's leader
-// must first stand still for a frame, so walking through takes nothing; a
-// rival leader pays at once. Per tick a banknote flies from the leader into
-// the zone.
+// UpgradeSystem; leaving it, an empty wallet, or the leader's death stops
+// it. The player's leader must first stand still for a frame, so walking
+// through takes nothing; a rival leader pays at once. Per tick a banknote
+// flies from the leader into the zone.
+#include <memory>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "game/army/army_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -21,8 +24,6 @@ class UnitsPurchaseController;
 
 class UnitsCountUpgradeSystem : public engine::Behaviour {
  public:
-  static constexpr float kBanknoteInterval = 0.15f;  ///< [s] between two flying banknotes
-
   bool isReadyToPress = false;                  ///< the side's leader stands in the zone
   engine::TemplateRef dollar;                   ///< the flying banknote
   engine::Ref<engine::Image> fillUpgradeImage;  ///< progress of the current rank (0..1)
@@ -36,6 +37,7 @@ class UnitsCountUpgradeSystem : public engine::Behaviour {
   engine::Vec3 previous{0};  ///< leader position at the last measurement
   engine::Ref<UnitsPurchaseController> _unitsPurchaseController;  ///< the barracks
   bool isPlayer = false;  ///< the player's zone: waits for the leader to stand still
+  std::shared_ptr<ArmyTuning> tuning;  ///< data/army.json (banknotes); none: the defaults
 
   void OnTriggerStay(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
@@ -47,6 +49,8 @@ class UnitsCountUpgradeSystem : public engine::Behaviour {
 
  private:
   bool IsSideLeader(const engine::Collider* other) const;
+  // The side's leader is dead, switched off or gone.
+  bool LeaderDown() const;
   void StopPurchase();
   void FlyBanknote(engine::Transform* leader);
 };

@@ -6,6 +6,8 @@
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/virtual_joystick.h"
+#include "flow/progression/build_indices.h"
+#include "flow/progression/scene_progression.h"
 
 TURF_REGISTER_COMPONENT(CameraFollowing, "CameraFollowing", engine::Behaviour) {
   t.Field("currentTarget", &CameraFollowing::currentTarget)
@@ -13,11 +15,13 @@ TURF_REGISTER_COMPONENT(CameraFollowing, "CameraFollowing", engine::Behaviour) {
       .Field("smoothSpeed", &CameraFollowing::smoothSpeed)
       .Field("smoothSpeedRotation", &CameraFollowing::smoothSpeedRotation)
       .Field("speed", &CameraFollowing::speed)
-      .Field("zoomY", &CameraFollowing::zoomY);
+      .Field("zoomY", &CameraFollowing::zoomY)
+      .Field("tuning", &CameraFollowing::tuning);
 }
 
 TURF_REGISTER_COMPONENT(CameraRotator, "CameraRotator", engine::Behaviour) {
-  t.Field("mouseSensitivity", &CameraRotator::mouseSensitivity);
+  t.Field("mouseSensitivity", &CameraRotator::mouseSensitivity)
+      .Field("tuning", &CameraRotator::tuning);
 }
 
 TURF_REGISTER_COMPONENT(BasicCameraController, "BasicCameraController", engine::Behaviour) {
@@ -30,13 +34,6 @@ TURF_STATIC_RESET({
 });
 
 namespace {
-constexpr int kHubBuildIndex = 1;
-constexpr float kMapDelay = 0.5f;        // [s] before the hub's camera is free to drag
-constexpr float kReleaseSettle = 0.25f;  // [s] a drag counts until this after release
-constexpr float kPointerStill = 0.03f;   // pointer motion per frame that is no drag
-constexpr float kDragDistance = 25.0f;   // [m/s] per unit of joystick
-constexpr float kDragRate = 39.31f;      // per second
-const engine::Vec3 kLookAbove(0, 2.1f, 0.55f);
 constexpr float kTiny = 0.00001f;
 }  // namespace
 
@@ -50,8 +47,8 @@ engine::Routine CameraFollowing::StartRoutine() {
   currentState = CameraState::MapOnTarget;
   engine::Scene* scene = gameObject()->scene();
   if (scene && scene->buildIndex() == kHubBuildIndex &&
-      engine::Prefs::GetInt("TotalFinishedScenes", 1) != 1) {
-    co_await engine::WaitSeconds{kMapDelay};
+      engine::Prefs::GetInt(SceneProgression::TotalFinishedScenesKey, 1) != 1) {
+    co_await engine::WaitSeconds{PlayerTuning::Of(tuning).mapDelay};
     currentState = CameraState::Map;
   }
 }
@@ -80,7 +77,8 @@ void CameraFollowing::FollowTarget(const engine::Transform& target, float dt) {
   const engine::Vec3 pos = self->position();
   self->SetPosition(pos + (desired - pos) * engine::math::Clamp01(smoothSpeed * dt));
 
-  const engine::Vec3 look = target.position() + kLookAbove - self->position();
+  const engine::Vec3 above = PlayerTuning::Of(tuning).lookAbove;
+  const engine::Vec3 look = target.position() + above - self->position();
   const float len = glm::length(look);
   if (len < kTiny) return;
   self->SetRotation(engine::math::Lerp(self->rotation(), engine::math::LookRotation(look / len),
@@ -88,10 +86,11 @@ void CameraFollowing::FollowTarget(const engine::Transform& target, float dt) {
 }
 
 void CameraFollowing::DragMap(float dt) {
+  const PlayerTuning& tune = PlayerTuning::Of(tuning);
   engine::Transform* self = transform();
   engine::Vec3 clamped = self->position();
-  clamped.x = engine::math::Clamp(clamped.x, kMapMinX, kMapMaxX);
-  clamped.z = engine::math::Clamp(clamped.z, kMapMinZ, kMapMaxZ);
+  clamped.x = engine::math::Clamp(clamped.x, tune.mapMinX, tune.mapMaxX);
+  clamped.z = engine::math::Clamp(clamped.z, tune.mapMinZ, tune.mapMaxZ);
 
   engine::VirtualJoystick* stick = _variableJoystick.get();
   const engine::Vec3 d = stick ? engine::math::Forward() * stick->Vertical() +
@@ -101,18 +100,18 @@ void CameraFollowing::DragMap(float dt) {
     isMoving = true;
     time = 0;
     isTiming = false;
-    if (std::abs(engine::Input::GetAxis("Mouse X")) <= kPointerStill &&
-        std::abs(engine::Input::GetAxis("Mouse Y")) <= kPointerStill)
+    if (std::abs(engine::Input::GetAxis("Mouse X")) <= tune.pointerStill &&
+        std::abs(engine::Input::GetAxis("Mouse Y")) <= tune.pointerStill)
       return;
     self->SetPosition(clamped);
-    const engine::Vec3 to = clamped - d * kDragDistance * dt;
-    self->SetPosition(clamped + (to - clamped) * engine::math::Clamp01(kDragRate * dt));
+    const engine::Vec3 to = clamped - d * tune.dragDistance * dt;
+    self->SetPosition(clamped + (to - clamped) * engine::math::Clamp01(tune.dragRate * dt));
     return;
   }
   if (engine::Input::GetMouseButtonUp(0)) isTiming = true;
   if (isTiming) {
     time += dt;
-    if (time > kReleaseSettle) isMoving = false;
+    if (time > tune.releaseSettle) isMoving = false;
   }
 }
 
@@ -129,14 +128,16 @@ void CameraRotator::Update() {
   const float dt = engine::Time::deltaTime();
   const float h = stick->Horizontal();
   const float v = stick->Vertical();
+  const PlayerTuning& tune = PlayerTuning::Of(tuning);
   float dy = h * mouseSensitivity * dt;
   float dx = v * mouseSensitivity * dt;
-  if (h < 0.3f) dy *= 0.5f;
-  if (v < 0.3f) dx *= 0.5f;
+  if (h < tune.rotatorSlowAxis) dy *= 0.5f;
+  if (v < tune.rotatorSlowAxis) dx *= 0.5f;
   yRotation += dy;
   xRotation -= dx;
-  transform()->SetLocalRotation(engine::math::Euler(engine::math::Clamp(xRotation, -60.0f, 60.0f),
-                                                    engine::math::Clamp(yRotation, -90.0f, 90.0f),
+  const float pitch = tune.rotatorPitchLimit, yaw = tune.rotatorYawLimit;
+  transform()->SetLocalRotation(engine::math::Euler(engine::math::Clamp(xRotation, -pitch, pitch),
+                                                    engine::math::Clamp(yRotation, -yaw, yaw),
                                                     0.0f));
 }
 

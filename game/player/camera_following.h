@@ -4,9 +4,12 @@
 // looking just above the target; on the campaign map it can instead be
 // dragged across the map's area. Which of the two is a static state; a static
 // flag tells the map screen that a drag is under way.
+#include <memory>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "game/player/player_tuning.h"
 
 namespace engine {
 class VirtualJoystick;
@@ -31,9 +34,7 @@ class CameraFollowing : public engine::Behaviour {
   float zoomY = 10;  ///< [m] map zoom height (the map screen)
   float firstYValue = 0;
   float firstSmoothSpeed = 0;
-
-  // The campaign map's drag area.
-  static constexpr float kMapMinX = -2, kMapMaxX = 39, kMapMinZ = -100, kMapMaxZ = -80;
+  std::shared_ptr<PlayerTuning> tuning;  ///< data/player.json (look point, map area); none: defaults
 
   engine::Transform* CurrentTarget() const { return currentTarget.get(); }
   void SetCurrentTarget(engine::Transform* t) { currentTarget.Reset(t); }
@@ -59,12 +60,13 @@ class CameraFollowing : public engine::Behaviour {
   void DragMap(float dt);
 };
 
-// Turns its object with the joystick within limits (pitch ±60°, yaw ±90°).
+// Turns its object with the joystick within limits (pitch ±60°, yaw ±90° by default).
 class CameraRotator : public engine::Behaviour {
  public:
   float xRotation = 0;  ///< [deg] accumulated, unclamped
   float yRotation = 0;  ///< [deg] accumulated, unclamped
   float mouseSensitivity = 0;
+  std::shared_ptr<PlayerTuning> tuning;  ///< data/player.json (limits); none: the defaults
   engine::Ref<engine::VirtualJoystick> variableJoystick;  ///< found a frame after the first
 
   const char* TypeName() const override { return "CameraRotator"; }

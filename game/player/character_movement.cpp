@@ -22,14 +22,13 @@ TURF_REGISTER_COMPONENT(MovementCotroller, "MovementCotroller", engine::Behaviou
 
 TURF_REGISTER_COMPONENT(CharacterMovement, "CharacterMovement", MovementCotroller) {
   t.Field("variableJoystick", &CharacterMovement::variableJoystick)
-      .Field("interval", &CharacterMovement::interval);
+      .Field("interval", &CharacterMovement::interval)
+      .Field("tuning", &CharacterMovement::tuning);
 }
 
 TURF_STATIC_RESET({ CharacterMovement::LeadersMovement = engine::Vec3(0.0f); });
 
 namespace {
-constexpr float kDampTime = 0.1f;       // [s] walk-axis smoothing
-constexpr float kFaceEnemyRate = 9.0f;  // per second
 constexpr float kTiny = 0.00001f;
 
 const int kIsCombat = engine::Animator::StringToHash("IsCombat");
@@ -83,8 +82,9 @@ void CharacterMovement::Update() {
   const engine::Vec3 n = NormalizedOrZero(m);
   engine::Animator* anim = animator.get();
   if (anim) {
-    anim->SetFloat(kVelocityZ, glm::dot(n, transform()->forward()), kDampTime, dt);
-    anim->SetFloat(kVelocityX, glm::dot(n, transform()->right()), kDampTime, dt);
+    const float damp = PlayerTuning::Of(tuning).axisDampTime;
+    anim->SetFloat(kVelocityZ, glm::dot(n, transform()->forward()), damp, dt);
+    anim->SetFloat(kVelocityX, glm::dot(n, transform()->right()), damp, dt);
   }
 
   if (combat && combat->IsEnemyInSightRange()) {
@@ -114,16 +114,18 @@ void CharacterMovement::SettleAfterLevel(float dt) {
   // Rare branch: the names are looked up here rather than kept as ids.
   anim->SetBool("IsRunning", false);
   anim->SetBool("IsCombat", false);
-  anim->SetFloat("VelocityZ", 0.0f, kDampTime, dt);
-  anim->SetFloat("VelocityX", 0.0f, kDampTime, dt);
+  const float damp = PlayerTuning::Of(tuning).axisDampTime;
+  anim->SetFloat("VelocityZ", 0.0f, damp, dt);
+  anim->SetFloat("VelocityX", 0.0f, damp, dt);
 }
 
 void CharacterMovement::FaceEnemy(const engine::Transform* enemy, float dt) {
   const engine::Vec3 d = NormalizedOrZero(enemy->position() - transform()->position());
   if (d == engine::Vec3(0.0f)) return;  // standing on him: no way to face
+  const float rate = PlayerTuning::Of(tuning).faceEnemyRate;
   transform()->SetRotation(engine::math::Lerp(transform()->rotation(),
                                               engine::math::LookRotation(d),
-                                              engine::math::Clamp01(kFaceEnemyRate * dt)));
+                                              engine::math::Clamp01(rate * dt)));
 }
 
 void CharacterMovement::FaceWalk(const engine::Vec3& n, float dt) {

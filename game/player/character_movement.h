@@ -3,9 +3,12 @@
 // He turns toward where he walks until an enemy is in sight; then he faces
 // the closest enemy and shoots it while still walking (strafing). His joystick
 // vector is published in LeadersMovement for the soldiers who follow him.
+#include <memory>
+
 #include "engine/anim/animator.h"
 #include "engine/core/math.h"
 #include "game/player/movement_cotroller.h"
+#include "game/player/player_tuning.h"
 
 namespace engine {
 class Animator;
@@ -24,6 +27,7 @@ class CharacterMovement : public MovementCotroller {
   engine::Ref<PlayerHealth> _playerHealth;
   engine::Ref<CombatSystem> _combatSystem;
   int interval = 3;  ///< [frames] [>0] enemy scans run on frames that are a multiple of it
+  std::shared_ptr<PlayerTuning> tuning;  ///< data/player.json; none: the defaults
 
   // The leader's raw joystick vector of the current frame.
   static inline engine::Vec3 LeadersMovement{0.0f};
