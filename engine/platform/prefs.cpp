@@ -68,6 +68,31 @@ bool IsDamageCode(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Failures that come from where the file lives (permissions, a read-only or
+// full disk, another writer), not from what is in it. Such a file is the
+// player's progress and stays where it is.
+bool IsPlaceCode(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_NOLFS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The open's write probe puts a row under this key and takes it out again in
+// the same transaction, so it never shows in the file; the game has no key
+// that starts with a control character.
+constexpr std::string_view kProbeKey = "\x01write-probe";
+
 struct Connection {
   sqlite3* db = nullptr;
   sqlite3_stmt* begin = nullptr;
@@ -196,8 +221,80 @@ bool LooksLikeDatabase(const fs::path& file) {
   return in.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
 }
 
+// Statements the store runs on every commit. They are prepared before the
+// file is changed in any way, so that a prefs table we could not write (a
+// view, no key constraint) is found while the file is still as it was found.
+bool PrepareStatements(Connection& c) {
+  return c.Prepare("BEGIN", &c.begin) && c.Prepare("COMMIT", &c.commit) &&
+         c.Prepare("ROLLBACK", &c.rollback) &&
+         c.Prepare(
+             "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value",
+             &c.upsert) &&
+         c.Prepare("DELETE FROM prefs WHERE key = ?1", &c.remove) &&
+         c.Prepare("DELETE FROM prefs", &c.removeAll);
+}
+
+// Writes a row of each kind and deletes it again, and commits: what every
+// later commit will do. An empty transaction proves nothing (it writes
+// nothing, so even a read-only file lets it through).
+Attempt ProbeWrite(Connection& c) {
+  int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  // Kept at the failure: a later bind clears the connection's message.
+  std::string error = rc == SQLITE_OK ? std::string() : c.Error();
+  auto step = [&](sqlite3_stmt* s) {
+    if (rc != SQLITE_OK) return;
+    int r = sqlite3_step(s);
+    if (r != SQLITE_DONE && r != SQLITE_ROW) {
+      rc = sqlite3_extended_errcode(c.db);
+      error = c.Error();
+    }
+    sqlite3_reset(s);
+  };
+  sqlite3_bind_text(c.upsert, 1, kProbeKey.data(), static_cast<int>(kProbeKey.size()),
+                    SQLITE_STATIC);
+  sqlite3_bind_text(c.upsert, 2, "int", -1, SQLITE_STATIC);
+  sqlite3_bind_int(c.upsert, 3, 1);
+  step(c.upsert);
+  sqlite3_bind_text(c.upsert, 2, "float", -1, SQLITE_STATIC);
+  sqlite3_bind_double(c.upsert, 3, 0.5);
+  step(c.upsert);
+  sqlite3_bind_text(c.upsert, 2, "string", -1, SQLITE_STATIC);
+  sqlite3_bind_text(c.upsert, 3, " ", -1, SQLITE_STATIC);
+  step(c.upsert);
+  sqlite3_clear_bindings(c.upsert);
+  sqlite3_bind_text(c.remove, 1, kProbeKey.data(), static_cast<int>(kProbeKey.size()),
+                    SQLITE_STATIC);
+  step(c.remove);
+  sqlite3_clear_bindings(c.remove);
+  step(c.commit);
+  if (rc == SQLITE_OK) return {};
+
+  Attempt a;
+  a.reason = error;
+  if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (IsDamageCode(rc)) {
+    a.outcome = Outcome::Damaged;
+    a.reason = "cannot write: " + a.reason;
+  } else if (IsPlaceCode(rc)) {
+    a.outcome = Outcome::Failed;
+    a.reason = "cannot write: " + a.reason;
+  } else {
+    // A constraint, a trigger or a column type of someone else's making.
+    a.outcome = Outcome::Damaged;
+    a.reason = "the prefs table refuses our rows: " + a.reason;
+  }
+  return a;
+}
+
 Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
   const std::string label = file.string();
+  std::error_code ec;
+  // Not moved aside: whatever sits there is not a file of ours.
+  auto type = fs::status(file, ec).type();
+  if (type == fs::file_type::directory) return {Outcome::Failed, "it is a directory", {}};
+  if (type != fs::file_type::not_found && type != fs::file_type::regular)
+    return {Outcome::Failed, "it is not a regular file", {}};
   if (!LooksLikeDatabase(file)) return {Outcome::Damaged, "not a database file", {}};
   int rc =
       sqlite3_open_v2(label.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -211,17 +308,32 @@ Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
   std::string check = c.QueryText("PRAGMA integrity_check", ok);
   if (!ok) return Fail(c, "cannot read the file");
   if (check != "ok") return {Outcome::Damaged, "integrity check failed", {}};
-  std::string tables = c.QueryText("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", ok);
+  // Names are case-blind in SQLite: a "PREFS" index would block our table.
+  std::string kind = c.QueryText(
+      "SELECT type FROM sqlite_schema WHERE lower(name) = 'prefs' AND type IN "
+      "('table', 'view', 'index') ORDER BY type = 'table' DESC",
+      ok);
   if (!ok) return Fail(c, "cannot read the file");
-  sqlite3_stmt* select = nullptr;
-  if (tables != "0" && sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1, &select,
-                                          nullptr) != SQLITE_OK) {
+  if (!kind.empty() && kind != "table")
+    return {Outcome::Damaged,
+            fmt::format("prefs is a{} {}, not a table", kind == "index" ? "n" : "", kind),
+            {}};
+  if (kind == "table") {
+    sqlite3_stmt* select = nullptr;
+    bool readable = sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1, &select,
+                                       nullptr) == SQLITE_OK;
+    sqlite3_finalize(select);
     // A table of that name but another shape is not ours to read or change.
-    Attempt a = Fail(c, "the prefs table has another shape");
-    a.outcome = Outcome::Damaged;
-    return a;
+    if (!readable || !PrepareStatements(c)) {
+      Attempt a = Fail(c, "the prefs table has another shape");
+      a.outcome = Outcome::Damaged;
+      return a;
+    }
   }
-  sqlite3_finalize(select);
+  // SQLite quietly opens a file it may not write for reading only; every
+  // commit of the session would then fail.
+  if (sqlite3_db_readonly(c.db, "main") == 1)
+    return {Outcome::Failed, "the file is read-only (the game must be able to write it)", {}};
 
   std::string mode = c.QueryText("PRAGMA journal_mode=WAL", ok);
   if (!ok) return Fail(c, "cannot switch to a write-ahead log");
@@ -231,18 +343,18 @@ Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
   }
   if (sqlite3_exec(c.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(c, "cannot set synchronous mode");
-  if (sqlite3_exec(c.db,
-                   "CREATE TABLE IF NOT EXISTS prefs("
-                   "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)",
-                   nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail(c, "cannot create the prefs table");
-  // Find out now, not at the first commit, whether we may write at all.
-  if (sqlite3_exec(c.db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Attempt a = Fail(c, "cannot write");
-    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return a;
+  if (kind.empty()) {
+    if (sqlite3_exec(c.db,
+                     "CREATE TABLE IF NOT EXISTS prefs("
+                     "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+      return Fail(c, "cannot create the prefs table");
+    if (!PrepareStatements(c)) return Fail(c, "cannot prepare statements");
   }
+  // Find out now, not at the first commit, whether we may write at all.
+  if (Attempt probe = ProbeWrite(c); probe.outcome != Outcome::Ok) return probe;
 
+  sqlite3_stmt* select = nullptr;
   if (sqlite3_prepare_v2(c.db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) !=
       SQLITE_OK)
     return Fail(c, "cannot read the prefs table");
@@ -251,15 +363,6 @@ Attempt OpenDatabase(const fs::path& file, Connection& c, ValueMap& values) {
     LoadRow(select, label, values, result.rowErrors);
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) return Fail(c, "cannot read the prefs table");
-
-  if (!c.Prepare("BEGIN", &c.begin) || !c.Prepare("COMMIT", &c.commit) ||
-      !c.Prepare("ROLLBACK", &c.rollback) ||
-      !c.Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value",
-                 &c.upsert) ||
-      !c.Prepare("DELETE FROM prefs WHERE key = ?1", &c.remove) ||
-      !c.Prepare("DELETE FROM prefs", &c.removeAll))
-    return Fail(c, "cannot prepare statements");
   return result;
 }
 
@@ -305,6 +408,7 @@ struct PrefsStore::Impl {
   bool clearAll = false;  // DeleteAll since the last commit
   Connection conn;
   bool failing = false;  // the last commit failed; its error was logged
+  KeySet kindWarned;     // keys whose int read met another kind; said once each
 
   void MarkDirty(std::string_view key) {
     if (conn.db && dirty.find(key) == dirty.end()) dirty.emplace(key);
@@ -374,6 +478,8 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dir) {
 
   auto store = std::unique_ptr<PrefsStore>(new PrefsStore());
   const fs::path file = dir / kFileName;
+  // Named from the start, so that every line about this store names its file.
+  store->file_ = file;
   Impl& m = *store->impl_;
   Attempt a = OpenDatabase(file, m.conn, m.values);
   if (a.outcome == Outcome::Damaged) {
@@ -392,19 +498,36 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dir) {
     a = OpenDatabase(file, m.conn, m.values);
   }
   if (a.outcome != Outcome::Ok) {
+    // Let go without the checkpoint a normal close runs: on a file we cannot
+    // use it would only fail again, with a second line about the same fault.
+    m.conn.Close();
     result.status =
         PlatformStatus::Error(fmt::format("PREFS: cannot use {}: {}", file.string(), a.reason));
     return result;
   }
   for (auto& line : a.rowErrors) LogError(line);
-  store->file_ = file;
   result.store = std::move(store);
   return result;
 }
 
 int PrefsStore::GetInt(std::string_view key, int def) const {
-  const int* v = impl_->Find<int>(key);
-  return v ? *v : def;
+  Impl& m = *impl_;
+  auto it = m.values.find(key);
+  if (it == m.values.end()) return def;
+  if (const int* v = std::get_if<int>(&it->second)) return *v;
+  // A whole number kept as a float (a hand edit, a tool) is still the
+  // player's count; the default in its place would set progress back.
+  if (const float* f = std::get_if<float>(&it->second);
+      f && std::isfinite(*f) && std::trunc(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+    return static_cast<int>(*f);
+  if (m.kindWarned.insert(std::string(key)).second) {
+    std::string where = file_.empty() ? std::string() : file_.string() + ": ";
+    std::string held =
+        KindOf(it->second) == PrefKind::Float ? "a float that is not a whole int" : "a string";
+    LogWarning(fmt::format("PREFS: {}key {} holds {}, not an int; it reads as the default {}",
+                           where, Quoted(key), held, def));
+  }
+  return def;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float def) const {

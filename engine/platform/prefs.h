@@ -3,10 +3,12 @@
 // in memory and written to <data-dir>/prefs.sqlite3.
 //
 // Every read names a default. A key holds one kind at a time; reading it as
-// another kind gives the default. Writes apply at once in memory; Commit()
-// writes what changed since the last commit in one transaction (the engine
-// calls it at the end of every frame), and does nothing when nothing changed.
-// Checkpoint() folds the write-ahead log into the database (on pause and quit).
+// another kind gives the default, with one warning per key. The one exception:
+// an int read of a float that holds a whole number gives that number, so that
+// a counter left as 3.0 by a hand edit does not fall back to its default. Writes apply at once in
+// memory; Commit() writes what changed since the last commit in one transaction (the engine calls
+// it at the end of every frame), and does nothing when nothing changed. Checkpoint() folds the
+// write-ahead log into the database (on pause and quit).
 //
 // The game reaches the store through the static face engine::Prefs; a
 // PrefsStore is the object behind it, which tests may also build directly.
@@ -16,6 +18,7 @@
 // is retried on the next frame.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +28,16 @@
 namespace engine {
 
 enum class PrefKind { Int, Float, String };
+
+// a + b, held at the ends of the int range instead of wrapping. Every counter
+// the game stores goes up through this: a wrapped counter would be stored
+// negative and the player's progress with it.
+constexpr int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
 
 std::string_view PrefKindName(PrefKind kind);  // "int", "float", "string"
 
@@ -47,9 +60,13 @@ class PrefsStore {
   PrefsStore& operator=(const PrefsStore&) = delete;
 
   // Opens (or creates) <dir>/prefs.sqlite3 and loads every value. A damaged
-  // file is moved aside (never deleted) with one error line and a fresh store
-  // is started. A missing, unreadable or read-only directory gives an error
-  // status naming the path.
+  // file, or one whose schema we cannot write (a view called prefs, a table of
+  // another shape, a trigger that refuses rows), is moved aside (never
+  // deleted) with one error line and a fresh store is started. A missing,
+  // unreadable or read-only directory, or a prefs file we may not write, gives
+  // an error status naming the path: a store that cannot write would lose the
+  // whole session's progress. Whether writing works is tried for real, with a
+  // row put in and taken out again in one transaction.
   static PrefsOpenResult Open(const std::filesystem::path& dir);
 
   int GetInt(std::string_view key, int def) const;

@@ -1,5 +1,6 @@
 #include "engine/platform/prefs.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -21,6 +22,8 @@ using engine::LogCapture;
 using engine::LogLevel;
 using engine::Prefs;
 using engine::PrefsStore;
+using turf_test::InChild;
+using turf_test::InChildWithoutRoot;
 using turf_test::ReadAll;
 using turf_test::TempDir;
 using turf_test::WriteAll;
@@ -149,16 +152,6 @@ TEST(PrefsStore, ValuesSurviveReopeningTheFile) {
   EXPECT_EQ(again->GetInt("After", 0), 1);
 }
 
-// Runs `body` in a forked child and returns its exit status; the child never
-// returns into the test framework.
-int InChild(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) std::_Exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 TEST(PrefsStore, ValuesCrossProcessesEvenWhenTheWriterDiesAfterCommit) {
   TempDir dir;
   // The child commits and dies at once: no close, no checkpoint. What was
@@ -265,7 +258,19 @@ struct DamageCase {
   const char* name;
   std::function<void(const fs::path& dir)> damage;
   std::string reason;  // empty: any reason
+  // Faults found by reading keep the file byte for byte; those found by the
+  // write probe come after the switch to a write-ahead log, so only the rows
+  // are kept (one row "Level" = 4).
+  bool sameBytes = true;
 };
+
+// A database file holding `sql` and one row "Level" = 4 in table `t` or prefs.
+std::function<void(const fs::path&)> Schema(std::string sql) {
+  return [sql](const fs::path& d) {
+    RawDb raw(d / "prefs.sqlite3");
+    EXPECT_TRUE(raw.Exec(sql)) << sql;
+  };
+}
 
 TEST(PrefsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   const std::vector<DamageCase> cases = {
@@ -294,6 +299,28 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
          raw.Exec("CREATE TABLE prefs(a, b)");
        },
        "the prefs table has another shape: no such column: key"},
+      // Each of these used to exit 2 on every start and was never set aside.
+      {"prefs is a view",
+       Schema("CREATE TABLE t(key, kind, value); INSERT INTO t VALUES('Level', 'int', 4);"
+              "CREATE VIEW prefs AS SELECT key, kind, value FROM t"),
+       "prefs is a view, not a table"},
+      {"an index called prefs", Schema("CREATE TABLE t(key); CREATE INDEX PREFS ON t(key)"),
+       "prefs is an index, not a table"},
+      {"key without a unique constraint",
+       Schema("CREATE TABLE prefs(key TEXT, kind TEXT NOT NULL, value)"),
+       "the prefs table has another shape: ON CONFLICT clause does not match any PRIMARY KEY "
+       "or UNIQUE constraint"},
+      {"trigger that refuses rows",
+       Schema("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value);"
+              "INSERT INTO prefs VALUES('Level', 'int', 4);"
+              "CREATE TRIGGER no_rows BEFORE INSERT ON prefs BEGIN "
+              "SELECT RAISE(ABORT, 'read only by design'); END"),
+       "the prefs table refuses our rows: read only by design", false},
+      {"strict table that takes only ints",
+       Schema("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value INTEGER) "
+              "STRICT; INSERT INTO prefs VALUES('Level', 'int', 4)"),
+       "the prefs table refuses our rows: cannot store REAL value in INTEGER column prefs.value",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,7 +343,12 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 
     // Nothing is lost: the old bytes are kept under the new name.
-    EXPECT_TRUE(ReadAll(dir / "prefs.sqlite3.damaged-1") == before);
+    if (c.sameBytes) {
+      EXPECT_TRUE(ReadAll(dir / "prefs.sqlite3.damaged-1") == before);
+    } else {
+      RawDb aside(dir / "prefs.sqlite3.damaged-1");
+      EXPECT_EQ(aside.Text("SELECT group_concat(key || '=' || value) FROM prefs"), "Level=4");
+    }
     if (std::string(c.name) == "not a database") {
       EXPECT_EQ(ReadAll(dir / "prefs.sqlite3.damaged-1-wal"), "stale log");
     }
@@ -349,7 +381,7 @@ TEST(PrefsStore, BadRowsAreSkippedWithOneLineEachAndKeptInTheFile) {
     raw.Exec(
         "INSERT INTO prefs VALUES ('Good','int',7), ('Text','int','abc'), "
         "('Big','int',5000000000), ('Odd','blob',1), ('Num','string',5), "
-        "('Whole','float',3), ('Bad\nKey','float','x')");
+        "('Whole','float',3), ('Bad\nKey','float','x'), ('Label','string','x')");
   }
   LogCapture log;
   auto store = OpenOrDie(dir.path());
@@ -372,11 +404,17 @@ TEST(PrefsStore, BadRowsAreSkippedWithOneLineEachAndKeptInTheFile) {
       }));
   EXPECT_EQ(store->GetInt("Good", 0), 7);
   EXPECT_EQ(store->GetFloat("Whole", 0), 3.0f);
+  EXPECT_EQ(store->GetInt("Whole", 1), 3);
   EXPECT_FALSE(store->HasKey("Text"));
+  EXPECT_EQ(store->GetInt("Label", 1), 1);
+  EXPECT_EQ(log.Lines(LogLevel::Warning),
+            std::vector<std::string>{"PREFS: " + f +
+                                     ": key \"Label\" holds a string, not an int; it reads as "
+                                     "the default 1"});
   store->SetInt("Other", 1);
   store->Close();
   RawDb raw(file);
-  EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "8");
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "9");
 }
 
 TEST(PrefsStore, UnusableDirectoryGivesAnErrorNamingThePath) {
@@ -401,12 +439,115 @@ TEST(PrefsStore, UnusableDirectoryGivesAnErrorNamingThePath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
+    LogCapture log;
     auto r = PrefsStore::Open(c.path);
     EXPECT_FALSE(r.status);
     EXPECT_EQ(r.store, nullptr);
     EXPECT_EQ(r.status.Message(), c.message);
+    // The status is the one line: a failed open used to add "checkpoint of  did
+    // not finish", without even the file's name.
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().line;
   }
   fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST(PrefsStore, FileThatIsNotAFileIsAnErrorAndStaysWhereItIs) {
+  TempDir dir;
+  fs::create_directory(dir / "prefs.sqlite3");
+  WriteAll(dir / "prefs.sqlite3" / "keep", "x");
+  auto r = PrefsStore::Open(dir.path());
+  EXPECT_FALSE(r.status);
+  EXPECT_EQ(r.status.Message(),
+            "PREFS: cannot use " + (dir / "prefs.sqlite3").string() + ": it is a directory");
+  EXPECT_EQ(ReadAll(dir / "prefs.sqlite3" / "keep"), "x");
+}
+
+TEST(PrefsStore, ReadOnlyFileIsRefusedAtOpenAndLeftAsItWas) {
+  // An empty transaction let a read-only file through, and every commit of
+  // the session failed.
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  OpenOrDie(dir.path())->SetInt("TotalFinishedScenes", 7);
+  ASSERT_FALSE(fs::exists(dir / "prefs.sqlite3-wal"));  // folded in at close
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = ReadAll(file);
+
+  const int status = InChildWithoutRoot([&] {
+    LogCapture log;
+    auto r = PrefsStore::Open(dir.path());
+    std::string said = r.status.Message() + "\n";
+    for (const auto& e : log.Entries()) said += e.line + "\n";
+    WriteAll(dir / "said.txt", said);
+    return r.status ? 1 : 0;
+  });
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(ReadAll(dir / "said.txt"),
+            "PREFS: cannot use " + file.string() +
+                ": the file is read-only (the game must be able to write it)\n");
+  EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3.damaged-1"));
+  EXPECT_TRUE(ReadAll(file) == before);
+  fs::permissions(file, fs::perms::owner_all);
+  EXPECT_EQ(OpenOrDie(dir.path())->GetInt("TotalFinishedScenes", 1), 7);
+}
+
+// ---------------------------------------------------------------------------
+// Int reads of other kinds, counters
+
+TEST(PrefsStore, IntReadOfAnotherKindWarnsOnceAndTakesAWholeFloat) {
+  // A float 3.0 under a level counter read as the default 1: progress fell
+  // back without a word.
+  struct Case {
+    const char* key;
+    std::function<void(PrefsStore&)> write;
+    int want;
+    const char* held;  // null: no warning
+  };
+  const std::vector<Case> cases = {
+      {"Whole", [](PrefsStore& s) { s.SetFloat("Whole", 3.0f); }, 3, nullptr},
+      {"Negative", [](PrefsStore& s) { s.SetFloat("Negative", -2.0f); }, -2, nullptr},
+      {"Lowest", [](PrefsStore& s) { s.SetFloat("Lowest", -2147483648.0f); },
+       std::numeric_limits<int>::min(), nullptr},
+      {"Half", [](PrefsStore& s) { s.SetFloat("Half", 2.5f); }, 1,
+       "a float that is not a whole int"},
+      {"Huge", [](PrefsStore& s) { s.SetFloat("Huge", 2147483648.0f); }, 1,
+       "a float that is not a whole int"},
+      {"Far", [](PrefsStore& s) { s.SetFloat("Far", std::numeric_limits<float>::infinity()); }, 1,
+       "a float that is not a whole int"},
+      {"Text", [](PrefsStore& s) { s.SetString("Text", "3"); }, 1, "a string"},
+  };
+  PrefsStore store;
+  for (const auto& c : cases) c.write(store);
+  LogCapture log;
+  std::vector<std::string> want;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store.GetInt(c.key, 1), c.want);
+    EXPECT_EQ(store.GetInt(c.key, 1), c.want);  // the second read says nothing
+    if (c.held) {
+      want.push_back(fmt::format(
+          "PREFS: key \"{}\" holds {}, not an int; it reads as the default 1", c.key, c.held));
+    }
+  }
+  EXPECT_EQ(log.Lines(LogLevel::Warning), want);
+  EXPECT_EQ(store.GetFloat("Text", 0.5f), 0.5f);  // the other reads keep the plain rule
+}
+
+TEST(SaturatingAdd, StopsAtTheEndsOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int a, b, want;
+  };
+  for (const Case& c : std::vector<Case>{{1, 1, 2},
+                                         {kMax - 1, 1, kMax},
+                                         {kMax, 1, kMax},
+                                         {kMax, kMax, kMax},
+                                         {kMin, -1, kMin},
+                                         {kMin, kMax, -1},
+                                         {-5, 3, -2}}) {
+    EXPECT_EQ(engine::SaturatingAdd(c.a, c.b), c.want) << c.a << " + " << c.b;
+  }
 }
 
 // ---------------------------------------------------------------------------
