@@ -60,6 +60,16 @@ uintmax_t SizeOf(const fs::path& file) {
   return ec ? 0 : size;
 }
 
+// False when the file's last line was cut short (power loss, a full disk, a
+// write that failed half-way): the next event must not be glued onto it.
+bool EndsWithNewline(const fs::path& file, uintmax_t size) {
+  if (size == 0) return true;
+  std::ifstream in(file, std::ios::binary);
+  char last = '\n';
+  if (in.seekg(-1, std::ios::end)) in.read(&last, 1);
+  return !in || last == '\n';
+}
+
 bool State::WriteBuffered(bool report) {
   if (buffer.empty()) return true;
   if (dir.empty()) return false;
@@ -75,6 +85,11 @@ bool State::WriteBuffered(bool report) {
     return false;
   };
   if (!out) return fault("cannot open the file");
+  if (!EndsWithNewline(file, size)) {
+    out << '\n';
+    if (!out.flush()) return fault("the write failed");
+    ++size;
+  }
   while (!buffer.empty()) {
     const std::string& line = buffer.front();
     const uintmax_t add = line.size() + 1;

@@ -79,6 +79,24 @@ TEST_F(AnalyticsSdkTest, FileRotatesPastItsLimitAndLosesNoRecentEvent) {
   EXPECT_LE(fs::file_size(dir.path() / "analytics.jsonl"), lineBytes * 4);
 }
 
+TEST_F(AnalyticsSdkTest, TornLastLineDoesNotSwallowTheNextEvent) {
+  // A power cut in the middle of a line: the next event used to be glued onto it.
+  const fs::path file = dir.path() / "analytics.jsonl";
+  const std::string whole = AnalyticsSdk::FormatLine("level_start", {}) + "\n";
+  std::ofstream(file, std::ios::binary) << whole << R"({"time":"2026-01-01T12:00:00.000","ev)";
+  AnalyticsSdk::Init(dir.path());
+  AnalyticsSdk::ReportEvent("level_finish");
+  ASSERT_TRUE(AnalyticsSdk::Flush());
+  AnalyticsSdk::ReportEvent("skin_unlock");
+  ASSERT_TRUE(AnalyticsSdk::Flush());
+
+  auto lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], R"({"time":"2026-01-01T12:00:00.000","ev)");  // kept as it was
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "level_finish");
+  EXPECT_EQ(nlohmann::json::parse(lines[3])["event"], "skin_unlock");
+}
+
 TEST_F(AnalyticsSdkTest, LongBufferWritesItselfAndShutdownWritesTheRest) {
   AnalyticsSdk::Init(dir.path());
   for (size_t i = 0; i < AnalyticsSdk::kAutoFlushEvents + 3; ++i)
