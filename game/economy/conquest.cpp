@@ -52,7 +52,9 @@ TURF_REGISTER_COMPONENT(ConquerBuildingSpawner, "ConquerBuildingSpawner", engine
       .Field("squadParent", &S::squadParent)
       .Field("currentID", &S::currentID)
       .Field("isFirstTimeAfterConquer", &S::isFirstTimeAfterConquer)
-      .Field("timesOfSpawning", &S::timesOfSpawning);
+      .Field("timesOfSpawning", &S::timesOfSpawning)
+      .Field("shortWait", &S::shortWait)
+      .Field("longWait", &S::longWait);
 }
 
 TURF_REGISTER_COMPONENT(ConqueredByPlayerChecker, "ConqueredByPlayerChecker", engine::Behaviour) {

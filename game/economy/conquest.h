@@ -25,7 +25,6 @@ class BusyPointChecker;
 
 class ConquerBuildingController : public engine::Behaviour {
  public:
-  static constexpr int kNoClaim = 110;        ///< previousId before any side claimed the bar
   static constexpr float kFillRate = 1.5f;    ///< [1/s] fill of the sole side
   static constexpr float kDrainRate = 1.0f;   ///< [1/s] drain of another side's claim
   static constexpr float kDecayRate = 0.25f;  ///< [1/s] decay of an empty, unconquered zone
@@ -44,7 +43,7 @@ class ConquerBuildingController : public engine::Behaviour {
   std::vector<engine::Material> _materials;    ///< per side: the building once conquered
   bool isConquered = false;
   int id = 0;                 ///< the side last seen alone in the zone
-  int previousId = kNoClaim;  ///< the side holding the claim on the bar
+  int previousId = 110;       ///< the side holding the claim on the bar; 110: no side yet
   engine::Ref<engine::MeshRenderer> building;
   engine::Color defaultBuildingColor{1, 1, 1, 1};  ///< read from the building on the first frame
   engine::Ref<engine::GameObject> paymentPoint;    ///< where paid bundles pile up
@@ -107,8 +106,8 @@ class PaymentPointID : public engine::Behaviour {
 // right after a conquest, then a fallen guard is replaced after a long wait.
 class ConquerBuildingSpawner : public engine::Behaviour {
  public:
-  static constexpr float shortWait = 0.1f;  ///< [s]
-  static constexpr float longWait = 5.0f;   ///< [s]
+  float shortWait = 0.1f;  ///< [s] [>=0] between guards right after a conquest, and idle checks
+  float longWait = 5.0f;   ///< [s] [>=0] before a fallen guard is replaced
 
   std::vector<engine::TemplateRef> units;       ///< guard template per side
   engine::Ref<engine::GameObject> squadPoints;  ///< its children carry the squad points
