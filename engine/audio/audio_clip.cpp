@@ -1,10 +1,10 @@
 #include "engine/audio/audio_clip.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/audio/wav_file.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -29,11 +29,9 @@ AudioClipLoad LoadAudioClip(const std::string& path) {
   // larger is not a sound of ours and would only eat memory.
   constexpr uintmax_t kMaxBytes = 64u << 20;
   if (size > kMaxBytes) return fail("file is larger than 64 MiB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open for reading");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return fail("short read");
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (!ReadWholeFile(path, bytes, readError, kMaxBytes)) return fail("cannot read: " + readError);
 
   WavData wav;
   std::string error;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 
 #include "engine/assets/asset_database.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 // The rasteriser's functions stay private to this file.
@@ -68,14 +68,12 @@ Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
-    return nullptr;
-  }
   auto font = std::make_shared<Font>();
   Impl& im = *font->impl_;
-  im.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (std::string why; !ReadWholeFile(file, im.bytes, why)) {
+    error = why == "no such file" ? "cannot open the file" : "cannot read the file: " + why;
+    return nullptr;
+  }
   // A font file shorter than its table directory is not one we can trust
   // stb_truetype with: it reads offsets from the file without bounds checks.
   if (im.bytes.size() < 12 || stbtt_GetFontOffsetForIndex(im.bytes.data(), 0) < 0 ||

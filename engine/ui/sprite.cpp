@@ -3,24 +3,22 @@
 #include <fmt/format.h>
 
 #include "engine/assets/asset_database.h"
+#include "engine/platform/file_read.h"
 
 // The decoder itself is compiled once, in engine/platform/stb_image_impl.cpp.
 #include <stb/stb_image.h>
 
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 namespace engine {
 
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot open the file";
+  std::vector<unsigned char> bytes;
+  if (std::string why; !ReadWholeFile(file, bytes, why)) {
+    error = why == "no such file" ? "cannot open the file" : "cannot read the file: " + why;
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     error = "the file is empty or too large";
     return nullptr;
