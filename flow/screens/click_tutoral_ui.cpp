@@ -16,7 +16,9 @@ TURF_INJECTION_TABLE(ClickTutoralUi) {
 }
 
 TURF_REGISTER_COMPONENT(ClickTutoralUi, "ClickTutoralUi", Template::Scripts::DI::InjectedMono) {
-  t.Field("_view", &ClickTutoralUi::_view).Field("_animator1", &ClickTutoralUi::_animator1);
+  t.Field("_view", &ClickTutoralUi::_view)
+      .Field("_animator1", &ClickTutoralUi::_animator1)
+      .Field("tuning", &ClickTutoralUi::tuning);
 }
 
 void ClickTutoralUi::OnSyncStart() { StopHint(); }
@@ -25,8 +27,9 @@ void ClickTutoralUi::StartHint() {
   if (_view) _view->gameObject()->SetActive(true);
   if (_waitSystem) {
     _waitSystem->StopWait(_pending);
+    const float delay = FlowTuning::Of(tuning).tapHintDelay;
     _pending = _waitSystem->WaitRoutine(
-        kAnimationDelaySeconds, WaitCallback::Bind(this, [](engine::Ref<ClickTutoralUi> self) {
+        delay, WaitCallback::Bind(this, [](engine::Ref<ClickTutoralUi> self) {
           if (!self || !self->_animator1) return;
           self->_animator1->gameObject()->SetActive(true);
           self->_animator1->SetEnabled(true);

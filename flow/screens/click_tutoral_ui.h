@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "flow/tuning/flow_tuning.h"
 #include "framework/di/injected_mono.h"
 #include "framework/signal/signal_bus.h"
 
@@ -19,8 +20,6 @@ class ClickTutoralUi : public Template::Scripts::DI::InjectedMono {
   TURF_INJECTABLE(ClickTutoralUi, Template::Scripts::DI::InjectedMono);
 
  public:
-  static constexpr float kAnimationDelaySeconds = 0.5f;  ///< [s] game time
-
   struct ClickTutorialSignal {
     bool IsActive = false;
   };
@@ -36,6 +35,7 @@ class ClickTutoralUi : public Template::Scripts::DI::InjectedMono {
   engine::Ref<engine::RectTransform> _view;
   engine::Ref<engine::Animator> _animator1;
   engine::Ref<Template::Scripts::Wait::WaitSystem> _waitSystem;  // In
+  std::shared_ptr<FlowTuning> tuning;  ///< data/flow.json (the hint's delay); none: the defaults
 
   const char* TypeName() const override { return "ClickTutoralUi"; }
 

@@ -14,7 +14,9 @@
 TURF_STATIC_RESET({ AmbientFader::ToggleMusicSound.Reset(); });
 
 TURF_REGISTER_COMPONENT(AmbientFader, "AmbientFader", engine::Behaviour) {
-  t.Field("ambient", &AmbientFader::ambient).Field("isCanBeFaded", &AmbientFader::isCanBeFaded);
+  t.Field("ambient", &AmbientFader::ambient)
+      .Field("isCanBeFaded", &AmbientFader::isCanBeFaded)
+      .Field("tuning", &AmbientFader::tuning);
 }
 TURF_REGISTER_COMPONENT(SettingsToggler, "SettingsToggler", engine::Behaviour) {
   t.Field("root", &SettingsToggler::root);
@@ -60,12 +62,13 @@ void AmbientFader::Update() {
   auto setPitch = [source](float v) { source->SetPitch(v); };
   // A fresh pair every frame takes over from the last one; the target keeps them tied to it.
   engine::KillTweens(source);
+  const FlowTuning& tune = FlowTuning::Of(tuning);
   if (danger) {
-    engine::TweenFloat(source, getVolume, setVolume, kDangerVolume, kDangerVolumeSeconds);
-    engine::TweenFloat(source, getPitch, setPitch, kDangerPitch, kDangerPitchSeconds);
+    engine::TweenFloat(source, getVolume, setVolume, tune.dangerVolume, tune.dangerVolumeSeconds);
+    engine::TweenFloat(source, getPitch, setPitch, tune.dangerPitch, tune.dangerPitchSeconds);
   } else {
-    engine::TweenFloat(source, getVolume, setVolume, kCalmVolume, kCalmVolumeSeconds);
-    engine::TweenFloat(source, getPitch, setPitch, kCalmPitch, kCalmPitchSeconds);
+    engine::TweenFloat(source, getVolume, setVolume, tune.calmVolume, tune.calmVolumeSeconds);
+    engine::TweenFloat(source, getPitch, setPitch, tune.calmPitch, tune.calmPitchSeconds);
   }
 }
 

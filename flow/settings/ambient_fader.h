@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "flow/tuning/flow_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -25,15 +26,11 @@ class AmbientFader : public engine::Behaviour {
   using EnemyInSight = std::function<bool()>;
   static inline std::function<EnemyInSight(engine::Transform* parent)> FindCombatSystem;
 
-  static constexpr float kDangerVolume = 0.1f, kDangerVolumeSeconds = 5;
-  static constexpr float kDangerPitch = 1.02f, kDangerPitchSeconds = 15;
-  static constexpr float kCalmVolume = 0.05f, kCalmVolumeSeconds = 4;
-  static constexpr float kCalmPitch = 0.98f, kCalmPitchSeconds = 10;
-
   void ToggleMusic(bool isPaused);
 
   engine::Ref<engine::AudioSource> ambient;
   bool isCanBeFaded = false;
+  std::shared_ptr<FlowTuning> tuning;  ///< data/flow.json (the swell); none: the defaults
 
   const char* TypeName() const override { return "AmbientFader"; }
 

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "flow/progression/build_indices.h"
 #include "game/army/barracks.h"
 #include "game/economy/gems_valute_manager.h"
 #include "game/economy/money_manager.h"

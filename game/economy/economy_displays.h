@@ -29,8 +29,6 @@ class MoneyShower : public engine::Behaviour {
 // The gem count; outside the hub the label is hidden unless it is the city's.
 class GemsTextShower : public engine::Behaviour {
  public:
-  static constexpr int kHubBuildIndex = 1;
-
   bool isCity = false;  ///< set on the label of the city scene
 
   const char* TypeName() const override { return "GemsTextShower"; }
