@@ -108,15 +108,24 @@ bool WriteSummary(engine::Runtime& rt, const std::string& path) {
 }  // namespace
 
 int RunGame(const GameOptions& o) {
-  engine::SetLogLevel(ParseLevel(o.logLevel));
-  engine::AddLogSink(engine::MakeStderrSink());
+  // log.txt keeps every line; the console shows what --log-level asks for.
+  engine::SetLogLevel(engine::LogLevel::Info);
+  engine::AddLogSink(engine::MakeStderrSink(ParseLevel(o.logLevel)));
+  if (o.headless && o.screenshot)
+    engine::LogWarning("SCREENSHOT: screenshots need a window; a --headless run writes no " +
+                       *o.screenshot);
 
   auto dataDir = engine::ResolveDataDir(o.dataDir);
   if (!dataDir.status) {
     engine::LogError(dataDir.status.Message());
     return 2;
   }
-  engine::AddLogSink(engine::MakeFileSink((dataDir.path / "log.txt").string()));
+  const std::string logPath = (dataDir.path / "log.txt").string();
+  std::shared_ptr<engine::FileLogSink> logFile = engine::FileLogSink::Open(logPath);
+  if (logFile)
+    engine::AddLogSink(logFile);
+  else
+    engine::LogWarning("LOG: cannot write " + logPath + "; log lines go to the console only");
 
   fs::path assets = FindAssets(o);
   if (!fs::exists(assets / "build.json")) {
@@ -124,6 +133,11 @@ int RunGame(const GameOptions& o) {
     return 2;
   }
   engine::Settings::Current().LoadFile(assets / "settings.json");
+  if (logFile) {
+    const int logBytes = engine::Settings::Current().GetInt(
+        "log.max_file_bytes", static_cast<int>(engine::FileLogSink::kDefaultMaxBytes));
+    if (logBytes > 0) logFile->SetMaxBytes(static_cast<uint64_t>(logBytes));
+  }
 
   engine::AssetDatabase db(assets);
   engine::AssetDatabase::SetCurrent(&db);

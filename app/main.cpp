@@ -1,14 +1,12 @@
 // turf: the game's entry point. Picks the windowed or headless platform,
 // loads the project tables, and runs the frame loop.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "app/game_app.h"
 #include "app/options.h"
+#include "engine/platform/sdl/library_noise.h"
 
 int main(int argc, char** argv) {
   GameOptions options;
   if (auto exit = ParseOptions(argc, argv, options)) return *exit;
+  engine::QuietLibraryNoise();
   return RunGame(options);
 }

@@ -1,50 +1,140 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
+
+#include "engine/platform/log.h"
 
 namespace {
 constexpr const char* kUsage =
     "usage: turf [--headless] [--data-dir DIR] [--assets DIR] [--scene N] [--frames N | --seconds S]\n"
     "            [--fixed-dt S] [--seed N] [--autoplay] [--dev] [--screenshot FILE] [--summary FILE]\n"
     "            [--validate] [--log-level info|warning|error] [--network auto|on|off]";
+
+std::string Quoted(std::string_view text) { return "'" + engine::EscapeForLog(text, 40) + "'"; }
+
+std::string Shortest(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+bool ParseWholeFlag(std::string_view flag, std::string_view text, uint64_t max, uint64_t& out,
+                    std::string& error) {
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  // from_chars takes neither a sign nor spaces, so "-1" and "+1" fail here
+  // instead of wrapping round to a huge seed.
+  if (text.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+    error = std::string(flag) + ": expected a whole number of 0 or more, got " + Quoted(text);
+    return false;
+  }
+  if (ec == std::errc::result_out_of_range || value > max) {
+    error = std::string(flag) + ": expected a whole number of at most " + std::to_string(max) +
+            ", got " + Quoted(text);
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+bool ParseNumberFlag(std::string_view flag, std::string_view text, double min, double max,
+                     double& out, std::string& error) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  // NaN compares false with every bound, so a run told to stop at NaN seconds
+  // would never stop: only finite numbers get through.
+  bool ok = !text.empty() && ptr == end && ec == std::errc() && std::isfinite(value) &&
+            value >= min && value <= max;
+  if (ok) {
+    out = value;
+    return true;
+  }
+  error = std::string(flag) + ": expected a number " +
+          (std::isinf(max) ? "of " + Shortest(min) + " or more"
+                           : "from " + Shortest(min) + " to " + Shortest(max)) +
+          ", got " + Quoted(text);
+  return false;
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
   CLI::App app{"turf: lead your gang, take the district."};
+  // Numbers arrive as text and are read by the strict readers above: the
+  // library's own checks print ranges of 300 digits and call "abc" out of range.
+  std::string sceneText, framesText, secondsText, fixedDtText, seedText;
   app.add_flag("--headless", o.headless, "run without a window, GPU or audio device");
   app.add_option("--data-dir", o.dataDir, "where prefs, log and caches live");
   app.add_option("--assets", o.assetsDir, "the assets folder");
-  app.add_option("--scene", o.scene, "start in this build index instead of the boot scene")
-      ->check(CLI::NonNegativeNumber);
-  auto* frames = app.add_option("--frames", o.frames, "stop after this many frames")
-                     ->check(CLI::NonNegativeNumber);
-  auto* seconds = app.add_option("--seconds", o.seconds, "stop after this many game seconds")
-                      ->check(CLI::NonNegativeNumber);
+  auto* scene = app.add_option("--scene", sceneText,
+                               "start in this build index instead of the boot scene");
+  auto* frames = app.add_option("--frames", framesText,
+                                "stop after this many frames (at most " +
+                                    std::to_string(kMaxFrames) + ")");
+  auto* seconds = app.add_option("--seconds", secondsText, "stop after this many game seconds");
   frames->excludes(seconds);
-  auto* fixedDt = app.add_option("--fixed-dt", o.fixedDt,
-                                 "frame step in seconds (headless; windowed only when given)")
-      ->check(CLI::Range(0.0001, 1.0 / 3.0));
-  app.add_option("--seed", o.seed, "seed of the random generator");
+  auto* fixedDt = app.add_option("--fixed-dt", fixedDtText,
+                                 "frame step in seconds, 0.0001 to 1/3 (headless; windowed only "
+                                 "when given)");
+  auto* seed = app.add_option("--seed", seedText,
+                              "seed of the random generator, 0 to 18446744073709551615");
   app.add_flag("--autoplay", o.autoplay, "a built-in player plays through the screens");
   app.add_flag("--dev", o.dev, "developer keys: F9 wins and F10 loses a level in play");
   app.add_option("--screenshot", o.screenshot, "windowed: write a PNG of the last frame");
   app.add_option("--summary", o.summary, "write a JSON summary of the run");
   app.add_flag("--validate", o.validate, "load every asset, bake every navigation mesh, exit");
-  app.add_option("--log-level", o.logLevel, "info, warning or error")
+  app.add_option("--log-level", o.logLevel,
+                 "what the console shows: info, warning (default) or error; log.txt keeps all")
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--network", o.network, "network reachability: auto (the machine's), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  auto fail = [](const std::string& message) {
+    std::fprintf(stderr, "turf: %s\n%s\n", message.c_str(), kUsage);
+    return 2;
+  };
   try {
     app.parse(argc, argv);
-    o.fixedDtGiven = fixedDt->count() > 0;
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "turf: %s\n%s\n", e.what(), kUsage);
-    return 2;
+    return fail(e.what());
+  }
+  std::string error;
+  uint64_t whole = 0;
+  double number = 0;
+  if (scene->count() > 0) {
+    if (!ParseWholeFlag("--scene", sceneText, INT_MAX, whole, error)) return fail(error);
+    o.scene = static_cast<int>(whole);
+  }
+  if (frames->count() > 0) {
+    if (!ParseWholeFlag("--frames", framesText, kMaxFrames, whole, error)) return fail(error);
+    o.frames = static_cast<long long>(whole);
+  }
+  if (seconds->count() > 0) {
+    if (!ParseNumberFlag("--seconds", secondsText, 0.0, std::numeric_limits<double>::infinity(),
+                         number, error))
+      return fail(error);
+    o.seconds = number;
+  }
+  if (fixedDt->count() > 0) {
+    if (!ParseNumberFlag("--fixed-dt", fixedDtText, kMinFixedDt, kMaxFixedDt, number, error))
+      return fail(error);
+    o.fixedDt = static_cast<float>(number);
+    o.fixedDtGiven = true;
+  }
+  if (seed->count() > 0) {
+    if (!ParseWholeFlag("--seed", seedText, std::numeric_limits<uint64_t>::max(), whole, error))
+      return fail(error);
+    o.seed = whole;
   }
   return std::nullopt;
 }

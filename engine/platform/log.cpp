@@ -1,8 +1,13 @@
 #include "engine/platform/log.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace engine {
@@ -13,6 +18,10 @@ struct LogState {
   std::vector<std::shared_ptr<LogSink>> sinks;
   std::vector<std::shared_ptr<LogSink>> captures;  // see every level
   LogLevel minimum = LogLevel::Info;
+  // The console's progress line, shown at the bottom of the terminal.
+  std::string progress;
+  bool progressShown = false;
+  std::optional<bool> terminalForTesting;
 };
 
 LogState& State() {
@@ -20,9 +29,35 @@ LogState& State() {
   return state;
 }
 
+bool StderrIsTerminal(const LogState& s) {
+  if (s.terminalForTesting) return *s.terminalForTesting;
+  static const bool terminal = isatty(STDERR_FILENO) == 1;
+  return terminal;
+}
+
+// "\r" and erase-to-end-of-line: the cursor is back at the start of an empty line.
+void EraseProgress(LogState& s) {
+  if (!s.progressShown) return;
+  std::fputs("\r\033[K", stderr);
+  s.progressShown = false;
+}
+
+void DrawProgress(LogState& s) {
+  if (s.progress.empty() || !StderrIsTerminal(s)) return;
+  std::fprintf(stderr, "\r\033[K%s", s.progress.c_str());
+  std::fflush(stderr);
+  s.progressShown = true;
+}
+
 class StderrSink final : public LogSink {
  public:
+  explicit StderrSink(LogLevel minimum) : minimum_(minimum) {}
+  // Called with the log's lock held (LogAt), like every sink.
   void Write(LogLevel level, std::string_view line) override {
+    if (level < minimum_) return;
+    LogState& s = State();
+    const bool redraw = s.progressShown;
+    EraseProgress(s);
     if (level == LogLevel::Info) {
       std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     } else {
@@ -30,20 +65,17 @@ class StderrSink final : public LogSink {
       std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
                    static_cast<int>(line.size()), line.data());
     }
-  }
-};
-
-class FileSink final : public LogSink {
- public:
-  explicit FileSink(std::ofstream out) : out_(std::move(out)) {}
-  void Write(LogLevel level, std::string_view line) override {
-    out_ << '[' << LogLevelName(level) << "] " << line << '\n';
-    out_.flush();
+    if (redraw) DrawProgress(s);
   }
 
  private:
-  std::ofstream out_;
+  LogLevel minimum_;
 };
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -98,12 +130,97 @@ void RemoveAllLogSinks() {
   State().sinks.clear();
 }
 
-std::shared_ptr<LogSink> MakeStderrSink() { return std::make_shared<StderrSink>(); }
+std::shared_ptr<LogSink> MakeStderrSink(LogLevel minimum) {
+  return std::make_shared<StderrSink>(minimum);
+}
 
-std::shared_ptr<LogSink> MakeFileSink(const std::string& path) {
-  std::ofstream out(path, std::ios::app);
-  if (!out) return nullptr;
-  return std::make_shared<FileSink>(std::move(out));
+FileLogSink::FileLogSink(std::string path, std::FILE* file, uint64_t size, uint64_t maxBytes)
+    : path_(std::move(path)), file_(file), size_(size), maxBytes_(maxBytes > 0 ? maxBytes : 1) {}
+
+std::shared_ptr<FileLogSink> FileLogSink::Open(const std::string& path, uint64_t maxBytes) {
+  std::error_code ec;
+  // A directory or a device in the log's place would open, then swallow or
+  // refuse every line: only a regular file (or none yet) will do.
+  auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return nullptr;
+  std::FILE* file = std::fopen(path.c_str(), "ab+");
+  if (!file) return nullptr;
+  uint64_t size = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    long at = std::ftell(file);
+    size = at > 0 ? static_cast<uint64_t>(at) : 0;
+  }
+  // A run killed mid-write leaves a torn last line; the next line starts
+  // fresh instead of being glued onto it.
+  if (size > 0 && std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n') {
+    std::fseek(file, 0, SEEK_END);
+    std::fputc('\n', file);
+    ++size;
+  }
+  return std::shared_ptr<FileLogSink>(new FileLogSink(path, file, size, maxBytes));
+}
+
+void FileLogSink::SetMaxBytes(uint64_t maxBytes) { maxBytes_ = maxBytes > 0 ? maxBytes : 1; }
+
+void FileLogSink::Write(LogLevel level, std::string_view line) {
+  if (!file_) return;
+  auto name = LogLevelName(level);
+  const uint64_t add = name.size() + 3 + line.size() + 1;  // "[" name "] " line "\n"
+  if (size_ > 0 && size_ + add > maxBytes_) {
+    // The log lock is held: nothing else writes this file meanwhile.
+    file_.reset();
+    std::error_code ec;
+    std::filesystem::rename(path_, path_ + ".1", ec);
+    file_.reset(std::fopen(path_.c_str(), ec ? "ab" : "wb"));
+    size_ = 0;
+    if (ec && !reportedFault_) {
+      // Cannot log from inside a sink; standard error is the only way left.
+      reportedFault_ = true;
+      std::fprintf(stderr, "[error] LOG: cannot move %s aside (%s); it keeps growing\n",
+                   path_.c_str(), ec.message().c_str());
+    }
+    if (!file_) return;
+  }
+  std::fprintf(file_.get(), "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+               static_cast<int>(line.size()), line.data());
+  std::fflush(file_.get());
+  size_ += add;
+}
+
+std::shared_ptr<LogSink> MakeFileSink(const std::string& path) { return FileLogSink::Open(path); }
+
+ConsoleProgress::ConsoleProgress(double intervalSeconds)
+    : interval_(intervalSeconds), last_(SteadySeconds()) {}
+
+ConsoleProgress::~ConsoleProgress() { Clear(); }
+
+bool ConsoleProgress::Due(double now) {
+  if (now < 0) now = SteadySeconds();
+  std::lock_guard lock(State().mutex);
+  return StderrIsTerminal(State()) && now - last_ >= interval_;
+}
+
+void ConsoleProgress::Show(std::string_view text, double now) {
+  if (now < 0) now = SteadySeconds();
+  last_ = now;
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.progress.assign(text);
+  DrawProgress(s);
+}
+
+void ConsoleProgress::Clear() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  EraseProgress(s);
+  s.progress.clear();
+  std::fflush(stderr);
+}
+
+void ConsoleProgress::SetTerminalForTesting(std::optional<bool> terminal) {
+  std::lock_guard lock(State().mutex);
+  State().terminalForTesting = terminal;
 }
 
 std::string EscapeForLog(std::string_view text, size_t maxChars) {

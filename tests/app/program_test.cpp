@@ -10,35 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/run_turf.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;  // stdout and stderr
-};
+using turf_test::RunResult;
+using turf_test::RunTurf;
 
-RunResult RunTurf(const std::string& args) {
-  std::string cmd = std::string("cd '") + TURF_SOURCE_DIR + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" +
-                    TURF_GAME_EXE + "' " + args + " 2>&1";
-  RunResult r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const fs::path& p) { return turf_test::ReadWhole(p); }
 
 class Program : public ::testing::Test {
  protected:
