@@ -79,9 +79,15 @@ void CanvasRegistry::SortedRoots(std::vector<Canvas*>& out) const {
   out.clear();
   for (Canvas* c : canvases_)
     if (c->isRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // Insertion sort: stable like the order designers see, and unlike
+  // std::stable_sort it needs no buffer, so a frame allocates nothing here.
+  // A scene has a handful of root canvases.
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 TURF_REGISTER_COMPONENT(Canvas, "Canvas", Component) {

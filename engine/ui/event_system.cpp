@@ -73,9 +73,11 @@ void EventSystem::RaycastAll(Scene& scene, Vec2 screenPx, std::vector<Graphic*>&
   out.clear();
   auto* reg = scene.FindSystem<CanvasRegistry>();
   if (!reg) return;
-  std::vector<Canvas*> roots;
+  // Kept between calls: the pointer is raycast every frame, and a steady
+  // frame allocates nothing.
+  static std::vector<Canvas*> roots;
+  static std::vector<Graphic*> hits;
   reg->SortedRoots(roots);
-  std::vector<Graphic*> hits;
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     const Canvas& canvas = **it;
     if (canvas.renderMode == CanvasRenderMode::WorldSpace || !canvas.isActiveAndEnabled()) continue;
@@ -89,7 +91,7 @@ void EventSystem::RaycastAll(Scene& scene, Vec2 screenPx, std::vector<Graphic*>&
 }
 
 Graphic* EventSystem::RaycastTop(Scene& scene, Vec2 screenPx) {
-  std::vector<Graphic*> hits;
+  static std::vector<Graphic*> hits;
   RaycastAll(scene, screenPx, hits);
   return hits.empty() ? nullptr : hits.front();
 }

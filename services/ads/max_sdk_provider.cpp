@@ -181,7 +181,10 @@ void MaxSDKProvider::RunDueCalls() {
 }
 
 void MaxSDKProvider::RunDueCallsOfAll() {
-  auto live = LiveProviders();
+  // A call may end a provider or make one: walk a copy, kept between frames
+  // so the copy costs no allocation once it has grown.
+  static std::vector<MaxSDKProvider*> live;
+  live.assign(LiveProviders().begin(), LiveProviders().end());
   for (MaxSDKProvider* p : live) {
     auto& now = LiveProviders();
     if (std::find(now.begin(), now.end(), p) != now.end()) p->RunDueCalls();

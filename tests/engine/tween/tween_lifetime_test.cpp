@@ -13,28 +13,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TURF_TWEEN_COUNT_ALLOCATIONS 0
-#else
-#define TURF_TWEEN_COUNT_ALLOCATIONS 1
-#endif
-
-#if TURF_TWEEN_COUNT_ALLOCATIONS
-// A plain malloc-backed operator new that can count, for the steady-frame
-// check below. gcc cannot see that the pair matches once both are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-thread_local bool g_countAllocations = false;
-thread_local long g_allocations = 0;
-}  // namespace
-void* operator new(std::size_t size) {
-  if (g_countAllocations) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "tests/allocation_count.h"
 
 using namespace engine;
 
@@ -299,7 +278,7 @@ TEST_F(TweenLifetime, AnUnloadedSceneTakesItsTweensAlong) {
 }
 
 TEST_F(TweenLifetime, ASteadyFrameOfRunningTweensAllocatesNothing) {
-#if !TURF_TWEEN_COUNT_ALLOCATIONS
+#if !TURF_COUNT_ALLOCATIONS
   GTEST_SKIP() << "allocations are not counted under a sanitizer";
 #else
   std::vector<float> values(200, 0.0f);
@@ -320,12 +299,14 @@ TEST_F(TweenLifetime, ASteadyFrameOfRunningTweensAllocatesNothing) {
   s.Append(TweenScale(objects[0]->transform(), 2, 50)).AppendCallback([] {});
   s.SetLoops(-1, LoopType::Yoyo);
   Steps(3);  // warm up: start values taken, first frames done
-  g_allocations = 0;
-  g_countAllocations = true;
-  StepTweens(0.25f, 0.25f);
-  StepTweens(0.25f, 0.25f);
-  g_countAllocations = false;
-  EXPECT_EQ(g_allocations, 0);
+  long counted = 0;
+  {
+    turf_test::AllocationCount count;
+    StepTweens(0.25f, 0.25f);
+    StepTweens(0.25f, 0.25f);
+    counted = count.value();
+  }
+  EXPECT_EQ(counted, 0);
 #endif
 }
 
