@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -63,11 +64,17 @@ class SoldierTest : public ::testing::Test {
 TEST_F(SoldierTest, PlayerSoldierArrivesCloserThanHalfAUnit) {
   struct Case {
     float distance;
+    float reach;  // 0: no tuning file, the default half unit
     AIState expected;
   };
-  for (Case c : {Case{0.4f, AIState::CommandState}, Case{0.6f, AIState::BaseState}}) {
+  for (Case c : {Case{0.4f, 0, AIState::CommandState}, Case{0.6f, 0, AIState::BaseState},
+                 Case{0.6f, 0.8f, AIState::CommandState}, Case{0.4f, 0.3f, AIState::BaseState}}) {
     SCOPED_TRACE(c.distance);
     auto* s = MakeSoldier<PlayerAIMovement>(Vec3(1 + c.distance, 0, 0));
+    if (c.reach > 0) {
+      s->tuning = std::make_shared<AITuning>();
+      s->tuning->playerSlotReach = c.reach;
+    }
     HandOver(s);
     rt.StepFrames(3);
     EXPECT_EQ(s->CurrentState(), c.expected);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "army_test_rig.h"
 #include "engine/core/random.h"
@@ -88,13 +89,19 @@ TEST_F(Formation, FewBlockedTestsDoNotWidenTheRing) {
 TEST_F(Formation, OnlyIdsUpTo664FeedTheBarracks) {
   struct Case {
     int id;
+    int lastBarracksId;  // 0: no tuning file, the default 664
     size_t handedOver;
   };
-  for (Case c : {Case{0, 3}, Case{664, 3}, Case{665, 0}, Case{1000, 0}}) {
+  for (Case c : {Case{0, 0, 3}, Case{664, 0, 3}, Case{665, 0, 0}, Case{1000, 0, 0},
+                 Case{11, 10, 0}, Case{665, 700, 3}}) {
     SCOPED_TRACE(c.id);
     Side s = MakeSide(3, 3, /*slots=*/0, 1000);
     ArmyFormation* f = MakeFormation(3);
     f->id = c.id;
+    if (c.lastBarracksId) {
+      f->tuning = std::make_shared<ArmyTuning>();
+      f->tuning->lastBarracksFormationId = c.lastBarracksId;
+    }
     f->unitsPurchaseController.Reset(s.barracks);
     StepSeconds(0.5f);
     ASSERT_TRUE(f->IsDone());

@@ -1,6 +1,7 @@
 // Health, the ways things die, and the behaviours around health.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -10,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "game/combat/barracks_support.h"
+#include "game/combat/conquer_tower_health.h"
 #include "game/combat/enemy_health.h"
 #include "game/combat/health_display.h"
 #include "game/combat/player_health.h"
@@ -58,12 +60,14 @@ TEST_F(HealthTest, DamageEqualToHealthKillsAndLaterHitsOnlyLowerPoints) {
   EXPECT_EQ(h->gameObject()->layer(), Layer("Player"));
 }
 
-// What is left of each kind of unit once its death has played out.
+// What is left of each kind of unit once its death has played out. The three
+// kinds of health die through one shared path; each row pins what sets one apart.
 TEST_F(HealthTest, DeathVariants) {
   enum class End { SwitchedOff, Destroyed };
+  enum class Kind { Player, Rival, Post };
   struct Case {
     const char* what;
-    bool enemy;
+    Kind kind;
     bool leader;
     bool tower;
     bool body;
@@ -73,25 +77,37 @@ TEST_F(HealthTest, DeathVariants) {
     int maxFrames;  // by when the end must have come
   };
   const Case cases[] = {
-      {"player leader", false, true, false, true, End::SwitchedOff, true, true, 150},
-      {"player tower", false, false, true, true, End::SwitchedOff, false, true, 150},
-      {"player soldier", false, false, false, true, End::Destroyed, false, false, 150},
-      {"player object without body", false, false, false, false, End::Destroyed, false, false, 8},
-      {"rival leader", true, true, false, true, End::SwitchedOff, false, true, 150},
-      {"rival soldier", true, false, false, true, End::Destroyed, false, false, 150},
-      {"rival barracks", true, false, false, false, End::Destroyed, false, false, 2},
+      {"player leader", Kind::Player, true, false, true, End::SwitchedOff, true, true, 150},
+      {"player tower", Kind::Player, false, true, true, End::SwitchedOff, false, true, 150},
+      {"player soldier", Kind::Player, false, false, true, End::Destroyed, false, false, 150},
+      {"player object without body", Kind::Player, false, false, false, End::Destroyed, false,
+       false, 8},
+      {"rival leader", Kind::Rival, true, false, true, End::SwitchedOff, false, true, 150},
+      {"rival soldier", Kind::Rival, false, false, true, End::Destroyed, false, false, 150},
+      {"rival barracks", Kind::Rival, false, false, false, End::Destroyed, false, false, 2},
+      // The post's soldier never leaves his post; `leader` stands for its designer isMainChar.
+      {"post soldier", Kind::Post, false, false, true, End::SwitchedOff, false, true, 150},
+      {"post soldier kept on his layer", Kind::Post, true, false, true, End::SwitchedOff, true,
+       true, 150},
+      {"post soldier without body", Kind::Post, false, false, false, End::Destroyed, false, true,
+       8},
   };
   for (const Case& c : cases) {
     rt.NewScene();
     GameObject* squad = GameObject::Create("Squad");
     GameObject::Create("Mate", squad->transform());
-    Health* h =
-        c.enemy
-            ? static_cast<Health*>(MakeUnit<EnemyHealth>("Unit", 10, c.body, squad->transform()))
-            : MakeUnit<PlayerHealth>("Unit", 10, c.body, squad->transform());
+    Health* h = nullptr;
+    switch (c.kind) {
+      case Kind::Player: h = MakeUnit<PlayerHealth>("Unit", 10, c.body, squad->transform()); break;
+      case Kind::Rival: h = MakeUnit<EnemyHealth>("Unit", 10, c.body, squad->transform()); break;
+      case Kind::Post: h = MakeUnit<ConquerTowerHealth>("Unit", 10, c.body, squad->transform()); break;
+    }
     if (auto* p = dynamic_cast<PlayerHealth*>(h)) p->isTower = c.tower;
     if (auto* e = dynamic_cast<EnemyHealth*>(h)) e->isTower = c.tower;
-    if (c.leader) h->gameObject()->SetTag("PlayerLeader");
+    if (auto* post = dynamic_cast<ConquerTowerHealth*>(h))
+      post->isMainChar = c.leader;
+    else if (c.leader)
+      h->gameObject()->SetTag("PlayerLeader");
     engine::Ref<GameObject> unit(h->gameObject());
     rt.Step();
 
@@ -198,6 +214,51 @@ TEST_F(HealthTest, TeamCounterDropsInTheFrameASoldierFalls) {
   for (Health* h : squad->GetComponentsInChildren<Health>()) h->healthPoints = -50;
   rt.Step();
   EXPECT_EQ(label->text, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A health, regenerator or gun that names a tuning file plays by its figures, not the defaults.
+TEST_F(HealthTest, TuningFileSetsTheFallTheRemovalAndTheHealing) {
+  auto tune = std::make_shared<CombatTuning>();
+  tune->slowMotionScale = 0.5f;
+  tune->slowMotionSeconds = 0.25f;
+  tune->barracksFollowSpeed = 12;
+  tune->rivalRemoveDelay = 0.5f;
+  tune->regenerationSteps = 10;
+  tune->regenerationPeriod = 0.5f;
+
+  GameObject* cam = GameObject::Create("Camera");
+  auto* follow = cam->AddComponent<CameraFollowing>();
+  auto* ours = MakeUnit<PlayerHealth>("Barracks", 100, false);
+  ours->isOurBarracks = true;
+  ours->tuning = tune;
+  auto* theirs = MakeUnit<EnemyHealth>("RivalBarracks", 100, false, nullptr, "EnemyLayer");
+  theirs->tuning = tune;
+  auto* healed = MakeUnit<PlayerHealth>("Healed", 100, false);
+  healed->gameObject()->AddComponent<BarracksHPRegenerator>()->tuning = tune;
+  engine::Ref<GameObject> rival(theirs->gameObject());
+  rt.Step();
+
+  // A tenth of the maximum every half second: two heals in a second.
+  healed->healthPoints = 50;
+  rt.StepFrames(61);
+  EXPECT_EQ(healed->HealthPoints(), 70);
+
+  theirs->TakeDamage(100);
+  rt.StepFrames(15);  // 0.25 s: a default rival barracks (0.01 s) would be gone
+  EXPECT_TRUE(rival);
+  EXPECT_GE(rt.StepUntil([&] { return !rival; }, 30), 0);
+
+  ours->TakeDamage(100);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+  EXPECT_FLOAT_EQ(follow->SmoothSpeed(), 12.0f);
+  rt.StepFrames(20);  // 0.17 s of game time: still falling
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+  rt.StepFrames(30);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 }  // namespace
