@@ -118,11 +118,17 @@ void ReforgedWeaponsChanger::OnTriggerEnter(engine::Collider* other) {
   if (!holder || holder->IsTakenWeapon()) return;
   holder->SetIsTakenWeapon(true);
   weaponsUnitsHandlers.emplace_back(holder);
+  // A soldier made inside the store meets it before his holder has listed
+  // its looks (on its first frame); the looks are its children all the same.
+  std::vector<engine::GameObject*> looks;
+  for (const auto& w : holder->Weapons()) looks.push_back(w.get());
+  if (looks.empty())
+    for (engine::Transform* child : holder->transform()->children())
+      looks.push_back(child->gameObject());
   const auto* upgrade = _reforgeWeaponUpgradeController.get();
-  const int shown = ClampToTable(upgrade ? upgrade->WeaponLvl() : 1, holder->Weapons().size());
-  for (size_t w = 0; w < holder->Weapons().size(); ++w)
-    if (engine::GameObject* look = holder->Weapons()[w].get())
-      look->SetActive(static_cast<int>(w) == shown);
+  const int shown = ClampToTable(upgrade ? upgrade->WeaponLvl() : 1, looks.size());
+  for (size_t w = 0; w < looks.size(); ++w)
+    if (looks[w]) looks[w]->SetActive(static_cast<int>(w) == shown);
   engine::Destroy(top);
 }
 
