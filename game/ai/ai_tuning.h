@@ -9,10 +9,10 @@
 class AITuning : public engine::DataAsset {
  public:
   // [SECTION] every soldier
-  float axisDampTime = 0.1f;        ///< [s] [>=0] smoothing of the walk blend ("VelocityX/Z")
-  float enemyTurnRate = 9;          ///< [1/s] [>=0] blend toward a target, per second
-  float playbackPaceMin = 0.9f;     ///< [>0] random animation pace of a soldier, lower end
-  float playbackPaceMax = 1.25f;    ///< [>=playbackPaceMin] upper end
+  float axisDampTime = 0.1f;      ///< [s] [>=0] smoothing of the walk blend ("VelocityX/Z")
+  float enemyTurnRate = 9;        ///< [1/s] [>=0] blend toward a target, per second
+  float playbackPaceMin = 0.9f;   ///< [>0] random animation pace of a soldier, lower end
+  float playbackPaceMax = 1.25f;  ///< [>=playbackPaceMin] upper end
 
   // [SECTION] the player's soldiers
   float playerSlotReach = 0.5f;     ///< [m] [>0] closer to the slot than this: arrived
@@ -29,11 +29,11 @@ class AITuning : public engine::DataAsset {
   float rivalWalkingSpeed = 0.01f;  ///< [m/s] [>=0] above this the walk blend follows the path
 
   // [SECTION] zone guards
-  float guardRunningSpeed = 0.1f;   ///< [m/s] [>=0] above this a chasing guard shows running
-  float guardTurretTurnRate = 15;   ///< [1/s] [>=0] a vehicle's turret blend, per second
-  float guardShotFlight = 0.15f;    ///< [s] [>=0] flight of a guard's visible bullet
-  float guardShotPitchMin = 1;      ///< [>0] random pitch of a guard's shot, lower end
-  float guardShotPitchMax = 1.2f;   ///< [>=guardShotPitchMin] upper end
+  float guardRunningSpeed = 0.1f;  ///< [m/s] [>=0] above this a chasing guard shows running
+  float guardTurretTurnRate = 15;  ///< [1/s] [>=0] a vehicle's turret blend, per second
+  float guardShotFlight = 0.15f;   ///< [s] [>=0] flight of a guard's visible bullet
+  float guardShotPitchMin = 1;     ///< [>0] random pitch of a guard's shot, lower end
+  float guardShotPitchMax = 1.2f;  ///< [>=guardShotPitchMin] upper end
 
   // The file's figures, or the defaults when a component names no file.
   static const AITuning& Of(const std::shared_ptr<AITuning>& asset);

@@ -85,7 +85,8 @@ bool SoldierMovement::Fight() {
     if (glm::length(to) > 0.00001f) {
       const engine::Quat look = engine::math::LookRotation(glm::normalize(to));
       transform()->SetRotation(engine::math::Lerp(transform()->rotation(), look,
-                                                  engine::Time::deltaTime() * Tuning().enemyTurnRate));
+                                                  engine::Time::deltaTime() *
+                                                      Tuning().enemyTurnRate));
     }
     combat->Attack(enemy);
   }

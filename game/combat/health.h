@@ -34,10 +34,10 @@ class Health : public engine::Behaviour {
  protected:
   // What sets one kind of death apart from another.
   struct DeathRules {
-    bool stopsAgent = true;            ///< its navigation agent is switched off
-    bool leavesLayer = true;           ///< to "Default", where no scan finds it again
-    bool isLeader = false;             ///< plays `fallSound` and keeps his place in the squad
-    bool keepsSquad = false;           ///< stays under its parent all the same (towers)
+    bool stopsAgent = true;   ///< its navigation agent is switched off
+    bool leavesLayer = true;  ///< to "Default", where no scan finds it again
+    bool isLeader = false;    ///< plays `fallSound` and keeps his place in the squad
+    bool keepsSquad = false;  ///< stays under its parent all the same (towers)
     engine::AudioSource* fallSound = nullptr;
     const engine::TemplateRef* explosion = nullptr;  ///< body-less: the blast, if any
     float removeDelay = 0;                           ///< [s] body-less: gone this long after

@@ -37,7 +37,8 @@ TURF_REGISTER_COMPONENT(ConquerBuildingController, "ConquerBuildingController", 
       .Field("conquerSound", &C::conquerSound)
       .Field("scaleOfBoxConquerZone", &C::scaleOfBoxConquerZone)
       .Field("paymentDollarsYPos", &C::paymentDollarsYPos)
-      .Field("isAllowedToPlay", &C::isAllowedToPlay);
+      .Field("isAllowedToPlay", &C::isAllowedToPlay)
+      .Field("tuning", &C::tuning);
 }
 
 TURF_REGISTER_COMPONENT(PaymentPointID, "PaymentPointID", engine::Behaviour) {
@@ -113,20 +114,22 @@ void ConquerBuildingController::SampleZone() {
 }
 
 void ConquerBuildingController::Update() {
-  if (engine::Time::frameCount() % 5 == 0) SampleZone();
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
+  if (engine::Time::frameCount() % std::max(tune.zoneSampleInterval, 1) == 0) SampleZone();
   numberOfCommands = static_cast<int>(std::count(isPlayerIn.begin(), isPlayerIn.end(), true));
   if (numberOfCommands == 1) {
     const auto it = std::find(isPlayerIn.begin(), isPlayerIn.end(), true);
     Claim(static_cast<int>(it - isPlayerIn.begin()));
   } else if (numberOfCommands == 0 && !isConquered) {
     const float fill = Fill();
-    if (fill > kEmpty) SetFill(fill - engine::Time::deltaTime() * kDecayRate);
+    if (fill > kEmpty) SetFill(fill - engine::Time::deltaTime() * tune.conquestDecayRate);
   }
   // Two or more sides inside: the zone is contested and nothing moves.
 }
 
 void ConquerBuildingController::Claim(int side) {
   const float dt = engine::Time::deltaTime();
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
   const bool neutral = side == team::kNeutralGuards;
   id = side;
   if (side != previousId) {
@@ -134,7 +137,7 @@ void ConquerBuildingController::Claim(int side) {
     const float fill = Fill();
     if (fill > 0) {
       // The bar still holds another side's claim: drain it first.
-      SetFill(fill - dt * kDrainRate);
+      SetFill(fill - dt * tune.conquestDrainRate);
       if (Fill() <= kEmpty) {
         isConquered = false;
         previousId = side;
@@ -150,7 +153,7 @@ void ConquerBuildingController::Claim(int side) {
                   [ref, k](engine::Color c) {
                     if (ref && k < ref->materials.size()) ref->materials[k].color = c;
                   },
-                  defaultBuildingColor, kRecolourSeconds);
+                  defaultBuildingColor, tune.recolourSeconds);
           }
       }
       return;
@@ -158,7 +161,7 @@ void ConquerBuildingController::Claim(int side) {
   }
   if (side < 0 || static_cast<size_t>(side) >= colors.size()) return;
   if (engine::Image* bar = fillableImage.get()) bar->color = colors[static_cast<size_t>(side)];
-  if (!neutral) SetFill(Fill() + dt * kFillRate);
+  if (!neutral) SetFill(Fill() + dt * tune.conquestFillRate);
   if (Fill() < kFull) return;
   isConquered = true;
   engine::AudioSource* sound = conquerSound.get();
@@ -167,7 +170,7 @@ void ConquerBuildingController::Claim(int side) {
     if (sound) sound->Play();
     if (side == team::kPlayer) EconomyFeedback::Success();
   }
-  if (!neutral && engine::Time::frameCount() % 10 == 0 &&
+  if (!neutral && engine::Time::frameCount() % std::max(tune.recolourInterval, 1) == 0 &&
       static_cast<size_t>(side) < _materials.size())
     if (engine::MeshRenderer* r = building.get()) {
       if (r->materials.empty())
@@ -188,15 +191,16 @@ engine::Routine ConquerBuildingController::Payment() {
 }
 
 void ConquerBuildingController::PayOnce() {
-  if (paymentDollarsYPos <= kPileRecountLimit)
-    paymentDollarsYPos = static_cast<float>(BundlesOnPile()) * kBundleStep;
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
+  if (paymentDollarsYPos <= tune.pileRecountLimit)
+    paymentDollarsYPos = static_cast<float>(BundlesOnPile()) * tune.bundleStep;
   engine::GameObject* pile = paymentPoint.get();
   if (!pile || !collectableMoney) return;
   engine::GameObject* bundle =
       engine::Instantiate(collectableMoney, transform()->position(), engine::Quat(1, 0, 0, 0));
   if (!bundle) return;
   const engine::Vec3 to = pile->transform()->position() + engine::Vec3(0, paymentDollarsYPos, 0);
-  engine::TweenJump(bundle->transform(), to, 1, 1, 1);
+  engine::TweenJump(bundle->transform(), to, tune.bundleJumpHeight, 1, tune.bundleJumpSeconds);
   bundle->transform()->SetParent(pile->transform());
 }
 

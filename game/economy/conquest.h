@@ -5,6 +5,7 @@
 // side first drains the bar, then fills it in its own colour. The neutral
 // guards (side 4) can drain a claim and take it, but never fill, recolour or
 // get paid.
+#include <memory>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
@@ -14,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
+#include "game/economy/economy_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -25,14 +27,9 @@ class BusyPointChecker;
 
 class ConquerBuildingController : public engine::Behaviour {
  public:
-  static constexpr float kFillRate = 1.5f;    ///< [1/s] fill of the sole side
-  static constexpr float kDrainRate = 1.0f;   ///< [1/s] drain of another side's claim
-  static constexpr float kDecayRate = 0.25f;  ///< [1/s] decay of an empty, unconquered zone
+  // The bar's ends as the claim rules see them (a float fill never lands on 0 or 1 exactly).
   static constexpr float kFull = 0.99f;
   static constexpr float kEmpty = 0.01f;
-  static constexpr float kRecolourSeconds = 0.35f;
-  static constexpr float kBundleStep = 1.0f / 15.0f;  ///< [m] pile height per bundle
-  static constexpr float kPileRecountLimit = 2.0f;    ///< [m]
 
   // [SECTION] designer fields, in declaration order
   std::vector<engine::LayerMask> playerLayer;  ///< per side: layers of its fighters
@@ -53,6 +50,7 @@ class ConquerBuildingController : public engine::Behaviour {
   float scaleOfBoxConquerZone = 2;  ///< [>0] zone half size = world scale / this
   float paymentDollarsYPos = 0;     ///< [m] height of the next bundle on the pile
   bool isAllowedToPlay = true;      ///< the conquest sound may still play for this claim
+  std::shared_ptr<EconomyTuning> tuning;  ///< data/economy.json (rates, pile); none: the defaults
 
   // [SECTION] properties
   bool IsConquered() const { return isConquered; }

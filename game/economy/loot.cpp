@@ -21,12 +21,15 @@
 #include "game/economy/money_manager.h"
 
 TURF_REGISTER_COMPONENT(LootableMoney, "LootableMoney", engine::Behaviour) {
-  t.Field("amountOfResources", &LootableMoney::amountOfResources).Field("id", &LootableMoney::id);
+  t.Field("amountOfResources", &LootableMoney::amountOfResources)
+      .Field("id", &LootableMoney::id)
+      .Field("tuning", &LootableMoney::tuning);
 }
 
 TURF_REGISTER_COMPONENT(LootableMetal, "LootableMetal", engine::Behaviour) {
   t.Field("amountOfResources", &LootableMetal::amountOfResources)
-      .Field("_layerMask", &LootableMetal::_layerMask);
+      .Field("_layerMask", &LootableMetal::_layerMask)
+      .Field("tuning", &LootableMetal::tuning);
 }
 
 TURF_REGISTER_COMPONENT(MoneySpawner, "MoneySpawner", engine::Behaviour) {
@@ -39,11 +42,12 @@ TURF_REGISTER_COMPONENT(MoneySpawner, "MoneySpawner", engine::Behaviour) {
 TURF_REGISTER_COMPONENT(LootExchangeController, "LootExchangeController", engine::Behaviour) {
   t.Field("paymentNumber", &LootExchangeController::paymentNumber)
       .Field("gunpickUpSound", &LootExchangeController::gunpickUpSound)
-      .Field("_moneyManager", &LootExchangeController::_moneyManager);
+      .Field("_moneyManager", &LootExchangeController::_moneyManager)
+      .Field("tuning", &LootExchangeController::tuning);
 }
 
 TURF_REGISTER_COMPONENT(GunPickUpSound, "GunPickUpSound", engine::Behaviour) {
-  t.Field("source", &GunPickUpSound::source);
+  t.Field("source", &GunPickUpSound::source).Field("tuning", &GunPickUpSound::tuning);
 }
 
 engine::Event<engine::Vec3> EconomyFeedback::GunPickedUp;
@@ -63,8 +67,10 @@ bool IsLeader(const engine::Collider* c) { return c && c->gameObject()->CompareT
 // [SECTION] LootableMoney
 
 void LootableMoney::Start() {
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
   const engine::Vec3 e = transform()->eulerAngles();
-  engine::TweenRotate(transform(), engine::Vec3(e.x, e.y + 180.0f, e.z), kSpinSeconds,
+  engine::TweenRotate(transform(), engine::Vec3(e.x, e.y + tune.moneySpinDegrees, e.z),
+                      tune.moneySpinSeconds,
                       engine::RotateMode::FastBeyond360)
       .SetLoops(-1, engine::LoopType::Incremental)
       .SetEase(engine::Ease::Linear);
@@ -100,8 +106,9 @@ void LootableMoney::UpdateForNewPossibleOwner() {
   engine::Ref<MoneyManager> wallet(owner);
   engine::Ref<engine::GameObject> self(gameObject());
   const int amount = amountOfResources;
-  engine::TweenMove(transform(), owner->transform()->position() + engine::Vec3(0, 1, 0),
-                    kFlightSeconds)
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
+  const engine::Vec3 lift(0, tune.pickupLift, 0);
+  engine::TweenMove(transform(), owner->transform()->position() + lift, tune.moneyFlight)
       .OnComplete([wallet, self, amount] {
         if (MoneyManager* m = wallet.get()) {
           m->AddMoney(amount);
@@ -116,7 +123,9 @@ void LootableMoney::UpdateForNewPossibleOwner() {
 // [SECTION] LootableMetal
 
 void LootableMetal::Start() {
-  engine::TweenJump(transform(), transform()->position() + engine::Vec3(0, 1.25f, 0), 2, 1, 1)
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
+  engine::TweenJump(transform(), transform()->position() + engine::Vec3(0, tune.metalHop, 0),
+                    tune.metalHopPower, 1, tune.metalHopSeconds)
       .OnComplete([self = engine::Ref<LootableMetal>(this)] {
         if (LootableMetal* m = self.get()) m->Landed();
       });
@@ -124,16 +133,18 @@ void LootableMetal::Start() {
 
 void LootableMetal::Landed() {
   if (claimed_) return;
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
   const float landing = transform()->position().y;
-  engine::TweenMoveY(transform(), landing - 0.5f, 1.5f)
+  engine::TweenMoveY(transform(), landing - tune.metalBob, tune.metalBobSeconds)
       .SetLoops(-1, engine::LoopType::Yoyo)
       .SetEase(engine::Ease::InSine);
-  engine::TweenRotate(transform(), engine::Vec3(0, 360, 0), 5, engine::RotateMode::FastBeyond360)
+  engine::TweenRotate(transform(), engine::Vec3(0, 360, 0), tune.metalSpinSeconds,
+                      engine::RotateMode::FastBeyond360)
       .SetRelative()
       .SetLoops(-1, engine::LoopType::Restart)
       .SetEase(engine::Ease::Linear);
   for (engine::Collider* c : engine::Physics::OverlapSphere(
-           transform()->position(), kReach, _layerMask, engine::QueryTriggers::Collide))
+           transform()->position(), tune.metalReach, _layerMask, engine::QueryTriggers::Collide))
     if (IsLeader(c)) {
       FlyTo(c);
       break;
@@ -151,8 +162,9 @@ void LootableMetal::FlyTo(engine::Collider* leader) {
   engine::Ref<engine::GameObject> to(leader->gameObject());
   engine::Ref<engine::GameObject> self(gameObject());
   const int amount = amountOfResources;
-  engine::TweenMove(transform(), leader->transform()->position() + engine::Vec3(0, 1, 0),
-                    kFlightSeconds)
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
+  const engine::Vec3 lift(0, tune.pickupLift, 0);
+  engine::TweenMove(transform(), leader->transform()->position() + lift, tune.metalFlight)
       .OnComplete([to, self, amount] {
         engine::GameObject* pickUp = self.get();
         if (engine::GameObject* g = to.get()) {
@@ -207,10 +219,11 @@ engine::Routine LootExchangeController::Collect(engine::Ref<engine::Collider> ot
     const int64_t metal = static_cast<int64_t>(pieces) * paymentNumber;
     wallet->AddMetal(static_cast<int>(std::clamp<int64_t>(metal, INT32_MIN, INT32_MAX)));
   }
-  const engine::Vec3 to = leader->transform()->position() + engine::Vec3(0, 0.75f, 0);
+  const EconomyTuning& tune = EconomyTuning::Of(tuning);
+  const engine::Vec3 to = leader->transform()->position() + engine::Vec3(0, tune.exchangeLift, 0);
   for (engine::Transform* child : transform()->children())
-    engine::TweenMove(child, to, kFlightSeconds);
-  co_await engine::WaitSeconds{kCollectWait};
+    engine::TweenMove(child, to, tune.exchangeFlight);
+  co_await engine::WaitSeconds{tune.exchangeWait};
   for (engine::Transform* child : transform()->children()) engine::Destroy(child->gameObject());
 }
 
@@ -223,6 +236,6 @@ void GunPickUpSound::Awake() {
     if (!s) return;
     ++s->played_;
     if (engine::AudioSource* src = s->source.get())
-      if (src->clip()) src->PlayOneShot(src->clip(), kVolume);
+      if (src->clip()) src->PlayOneShot(src->clip(), EconomyTuning::Of(s->tuning).gunPickUpVolume);
   };
 }

@@ -3,12 +3,14 @@
 // Only colliders on objects tagged "PlayerLeader" take loot. Money bundles are
 // owned by a side (a conquered building pays its own side only); metal and the
 // gun piles of an exchange point are anyone's.
+#include <memory>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/object.h"
+#include "game/economy/economy_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -23,11 +25,9 @@ inline constexpr const char* kLeaderTag = "PlayerLeader";
 // side owns it, once.
 class LootableMoney : public engine::Behaviour {
  public:
-  static constexpr float kFlightSeconds = 0.15f;
-  static constexpr float kSpinSeconds = 3.0f;
-
   int amountOfResources = 0;  ///< money added on pick-up
   int id = 0;                 ///< owning side; the payment point's when it hangs under one
+  std::shared_ptr<EconomyTuning> tuning;  ///< data/economy.json (flight, spin); none: defaults
 
   bool IsActivated() const { return _isActivated; }
   const std::vector<engine::Ref<MoneyManager>>& EnteredPlayers() const { return _enteredPlayers; }
@@ -51,11 +51,9 @@ class LootableMoney : public engine::Behaviour {
 // leader comes within reach.
 class LootableMetal : public engine::Behaviour {
  public:
-  static constexpr float kFlightSeconds = 0.15f;
-  static constexpr float kReach = 1.0f;  ///< [m] leaders this close when it lands take it
-
   int amountOfResources = 0;     ///< metal added on pick-up
   engine::LayerMask _layerMask;  ///< layers searched for leaders when it lands
+  std::shared_ptr<EconomyTuning> tuning;  ///< data/economy.json (hop, bob, reach); none: defaults
 
   bool IsClaimed() const { return claimed_; }
 
@@ -97,12 +95,10 @@ class MoneySpawner : public engine::Behaviour {
 // collects the whole pile as metal into the point's wallet.
 class LootExchangeController : public engine::Behaviour {
  public:
-  static constexpr float kFlightSeconds = 0.25f;
-  static constexpr float kCollectWait = 0.26f;
-
   int paymentNumber = 0;                            ///< metal per stored gun
   engine::Ref<engine::AudioSource> gunpickUpSound;  ///< played when a pile is collected
   engine::Ref<MoneyManager> _moneyManager;          ///< wallet that receives the metal
+  std::shared_ptr<EconomyTuning> tuning;  ///< data/economy.json (the pile's flight); none: defaults
 
   const char* TypeName() const override { return "LootExchangeController"; }
 
@@ -117,9 +113,8 @@ class LootExchangeController : public engine::Behaviour {
 // volume.
 class GunPickUpSound : public engine::Behaviour {
  public:
-  static constexpr float kVolume = 0.5f;
-
   engine::Ref<engine::AudioSource> source;  ///< its clip is the pick-up sound
+  std::shared_ptr<EconomyTuning> tuning;    ///< data/economy.json (volume); none: the defaults
 
   int Played() const { return played_; }
 

@@ -11,8 +11,8 @@
 class PlayerTuning : public engine::DataAsset {
  public:
   // [SECTION] the leader
-  float axisDampTime = 0.1f;   ///< [s] [>=0] smoothing of the walk blend ("VelocityX/Z")
-  float faceEnemyRate = 9;     ///< [1/s] [>=0] blend toward the target, per second
+  float axisDampTime = 0.1f;  ///< [s] [>=0] smoothing of the walk blend ("VelocityX/Z")
+  float faceEnemyRate = 9;    ///< [1/s] [>=0] blend toward the target, per second
 
   // [SECTION] the camera in a level
   engine::Vec3 lookAbove{0, 2.1f, 0.55f};  ///< [m] the look point, from the target
@@ -29,9 +29,9 @@ class PlayerTuning : public engine::DataAsset {
   float releaseSettle = 0.25f;  ///< [s] [>=0] a drag still counts this long after release
 
   // [SECTION] the joystick-turned camera
-  float rotatorSlowAxis = 0.3f;   ///< [-1..1] below this an axis turns at half rate
-  float rotatorPitchLimit = 60;   ///< [deg] [0..90] pitch either way
-  float rotatorYawLimit = 90;     ///< [deg] [0..180] yaw either way
+  float rotatorSlowAxis = 0.3f;  ///< [-1..1] below this an axis turns at half rate
+  float rotatorPitchLimit = 60;  ///< [deg] [0..90] pitch either way
+  float rotatorYawLimit = 90;    ///< [deg] [0..180] yaw either way
 
   // The file's figures, or the defaults when a component names no file.
   static const PlayerTuning& Of(const std::shared_ptr<PlayerTuning>& asset);
