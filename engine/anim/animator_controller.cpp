@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/json_text.h"
 #include "engine/platform/log.h"
 
 // [SECTION] String hash
@@ -431,18 +432,8 @@ AnimatorControllerLoad Fail(std::string line, bool log) {
 AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const std::string& source,
                                                  bool logError) {
   Json root;
-  try {
-    root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
-                       /*ignore_comments=*/true);
-  } catch (const Json::exception& e) {
-    std::string what = e.what();
-    // Drop nlohmann's "[json.exception.parse_error.101] " tag: it means nothing to a designer.
-    if (size_t close = what.find("] ");
-        what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-      what = what.substr(close + 2);
-    }
-    return Fail(fmt::format("ANIM: {}: not valid JSON: {}", source, what), logError);
-  }
+  if (JsonFault fault; !ParseJsonText(text, root, &fault))
+    return Fail(fmt::format("ANIM: {}: not valid JSON: {}", source, fault.message), logError);
 
   std::shared_ptr<AnimatorController> controller(new AnimatorController());
   controller->source_ = source;

@@ -1,10 +1,14 @@
 #include "engine/assets/asset_database.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/assets/field_codec.h"
+#include "engine/assets/json_text.h"
 #include "engine/assets/load_context.h"
 #include "engine/core/scene.h"
 #include "engine/platform/log.h"
@@ -15,10 +19,30 @@ namespace engine {
 
 void ReadRotation(Quat& out, const Json& v, LoadContext& ctx) {
   if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
-    out = math::Euler(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    float e[3];
+    for (size_t i = 0; i < 3; ++i)
+      if (!ReadNumber(v[i], e[i], ctx)) return;
+    out = math::Euler(e[0], e[1], e[2]);
     return;
   }
   ctx.Error("expected Euler angles [x, y, z] in degrees, got " + JsonKindName(v));
+}
+
+namespace {
+std::string RangeNumber(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  return fmt::format("{}", v);
+}
+}  // namespace
+
+std::string DescribeRange(const FieldRange& range) {
+  return "[" + RangeNumber(range.min) + ".." + RangeNumber(range.max) + "]";
+}
+
+bool InRange(double value, const FieldRange& range, LoadContext& ctx) {
+  if (value >= range.min && value <= range.max) return true;
+  ctx.Error("out of range " + DescribeRange(range) + ", got " + RangeNumber(value));
+  return false;
 }
 
 static bool HexByte(const std::string& s, size_t at, float& out) {
@@ -39,7 +63,7 @@ void ReadColor(Color& out, const Json& v, LoadContext& ctx) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
       if (!v[i].is_number()) return ctx.Error("expected a colour [r, g, b(, a)] with numbers 0-1");
-      c[i] = v[i].get<float>();
+      if (!ReadNumber(v[i], c[i], ctx)) return;
     }
     out = {c[0], c[1], c[2], c[3]};
     return;
@@ -62,7 +86,11 @@ void ReadColor(Color& out, const Json& v, LoadContext& ctx) {
 
 void ReadLayerMask(LayerMask& out, const Json& v, LoadContext& ctx) {
   if (v.is_number_unsigned() || v.is_number_integer()) {
-    out = LayerMask(static_cast<uint32_t>(v.get<int64_t>()));
+    // Negative masks are the same 32 bits written signed (-1 for everything).
+    int64_t bits = v.get<int64_t>();
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > 0xFFFFFFFFu : bits < INT32_MIN)
+      return ctx.Error("expected a layer mask of 32 bits, got " + v.dump());
+    out = LayerMask(static_cast<uint32_t>(bits));
     return;
   }
   if (v.is_array()) {
@@ -149,10 +177,9 @@ bool AssetDatabase::ReadJson(const std::string& relative, Json& out, LoadContext
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    ctx.Error(std::string("not valid JSON: ") + e.what());
+  JsonFault fault;
+  if (!ParseJsonText(ss.str(), out, &fault)) {
+    ctx.Error("not valid JSON: " + fault.message);
     return false;
   }
   return true;

@@ -22,15 +22,22 @@ class GameObject;
 class Scene;
 class LoadContext;
 
+// Limits of what a file may build, far above any scene we make and far below
+// what the recursive walks of a tree (copies, transforms, teardown) survive.
+inline constexpr int kMaxObjectDepth = 64;      ///< [levels] [1..] objects inside objects, template instances included
+inline constexpr int kMaxTemplateNesting = 64;  ///< [files] [1..] templates that load templates while loading
+
 class ObjectTemplate {
  public:
   GameObject* root() const { return root_; }
   const std::string& path() const { return path_; }
+  int depth() const { return depth_; }  // levels of the prototype tree, the root being 1
 
  private:
   friend class AssetDatabase;
   GameObject* root_ = nullptr;
   std::string path_;
+  int depth_ = 1;
 };
 
 // A designer field that names an object template by path.

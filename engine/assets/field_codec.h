@@ -5,10 +5,14 @@
 // [SECTION] codecs: how a C++ field type reads from JSON and copies into a clone
 // [SECTION] TypeBuilder and the registration macros
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
@@ -39,13 +43,45 @@ struct EnumNames {
 template <typename T, typename = void>
 struct FieldCodec;  // a plain record registered with TURF_REGISTER_RECORD (below)
 
+// A JSON number as a T, refusing what T cannot hold: a float past its largest
+// value would become infinity, an int past its range would wrap, and a double
+// cast to an int it does not fit is undefined.
 template <typename T>
 inline bool ReadNumber(const Json& v, T& out, LoadContext& ctx) {
   if (!v.is_number()) {
-    ctx.Error("expected a number, got " + JsonKindName(v));
+    ctx.Error(std::string("expected ") + (std::is_integral_v<T> ? "an integer" : "a number") +
+              ", got " + JsonKindName(v));
     return false;
   }
-  out = v.get<T>();
+  if constexpr (std::is_integral_v<T>) {
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
+    if (v.is_number_float()) {
+      double d = v.get<double>();
+      if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) ||
+          d != std::trunc(d)) {
+        ctx.Error((d == std::trunc(d) ? "integer out of range, got " : "expected an integer, got ") +
+                  v.dump());
+        return false;
+      }
+      out = static_cast<T>(d);
+      return true;
+    }
+    bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<uint64_t>())
+                                       : std::in_range<T>(v.get<int64_t>());
+    if (!fits) {
+      ctx.Error("integer out of range, got " + v.dump());
+      return false;
+    }
+    out = v.is_number_unsigned() ? static_cast<T>(v.get<uint64_t>()) : static_cast<T>(v.get<int64_t>());
+  } else {
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) {
+      ctx.Error("number too large, got " + v.dump());
+      return false;
+    }
+    out = static_cast<T>(d);
+  }
   return true;
 }
 
@@ -63,19 +99,8 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static const char* Kind() { return std::is_integral_v<T> ? "an integer" : "a number"; }
   static void Read(T& out, const Json& v, LoadContext& ctx) {
-    if constexpr (std::is_integral_v<T>) {
-      if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (d != static_cast<double>(static_cast<long long>(d)))
-          return ctx.Error("expected an integer, got " + v.dump());
-        out = static_cast<T>(d);
-        return;
-      }
-      if (!v.is_number()) return ctx.Error("expected an integer, got " + JsonKindName(v));
-      out = v.get<T>();
-    } else {
-      ReadNumber(v, out, ctx);
-    }
+    T value = out;
+    if (ReadNumber(v, value, ctx)) out = value;
   }
   static void Copy(T& d, const T& s, const CloneMap&) { d = s; }
 };
@@ -93,10 +118,12 @@ struct FieldCodec<std::string> {
 template <int N, typename V>
 inline void ReadFloats(V& out, const Json& v, LoadContext& ctx, const char* what) {
   if (!v.is_array() || v.size() != N) return ctx.Error(std::string("expected ") + what);
+  V value = out;
   for (int i = 0; i < N; ++i) {
     if (!v[static_cast<size_t>(i)].is_number()) return ctx.Error(std::string("expected ") + what);
-    out[i] = v[static_cast<size_t>(i)].get<float>();
+    if (!ReadNumber(v[static_cast<size_t>(i)], value[i], ctx)) return;
   }
+  out = value;
 }
 
 template <>
@@ -146,7 +173,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* Kind() { return "an enumeration value"; }
   static void Read(E& out, const Json& v, LoadContext& ctx) {
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int>());
+      // A number past the named values would index the names' tables.
+      int64_t n = v.get<int64_t>();
+      bool named = true;
+      if constexpr (EnumNames<E>::defined)
+        named = n >= 0 && n < static_cast<int64_t>(EnumNames<E>::names.size());
+      if (!named || !std::in_range<std::underlying_type_t<E>>(n))
+        return ctx.Error("enumeration value out of range, got " + v.dump());
+      out = static_cast<E>(n);
       return;
     }
     if constexpr (EnumNames<E>::defined) {
@@ -283,6 +317,33 @@ struct FieldCodec {
 };
 
 // [SECTION] TypeBuilder
+
+template <typename M>
+struct IsRanged : std::bool_constant<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>> {};
+template <typename M>
+struct IsRanged<std::vector<M>> : IsRanged<M> {};
+template <typename M>
+inline constexpr bool IsRangedV = IsRanged<M>::value;
+
+std::string DescribeRange(const FieldRange& range);  // "[0..1000]"
+bool InRange(double value, const FieldRange& range, LoadContext& ctx);
+
+template <typename M>
+bool CheckRange(const M& value, const FieldRange& range, LoadContext& ctx) {
+  if constexpr (std::is_arithmetic_v<M>) {
+    return InRange(static_cast<double>(value), range, ctx);
+  } else {
+    std::string field = ctx.fieldName();
+    bool ok = true;
+    for (size_t i = 0; i < value.size() && ok; ++i) {
+      ctx.SetField(field + "[" + std::to_string(i) + "]");
+      ok = CheckRange(value[i], range, ctx);
+    }
+    ctx.SetField(field);
+    return ok;
+  }
+}
+
 template <typename T>
 class TypeBuilder {
  public:
@@ -301,6 +362,26 @@ class TypeBuilder {
       FieldCodec<M>::Copy(Self(dst)->*member, Self(const_cast<void*>(src))->*member, map);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A number field (or an array of numbers) that the file may only set within
+  // [range.min, range.max]; out of range is a fault and the field keeps its value.
+  template <typename Owner, typename M>
+  TypeBuilder& Field(const char* name, M Owner::*member, FieldRange range) {
+    static_assert(IsRangedV<M>, "a range applies to numbers and arrays of numbers");
+    Field(name, member);
+    FieldInfo& f = info_.fields.back();
+    f.hasRange = true;
+    f.range = range;
+    f.read = [member, range](void* target, const Json& v, LoadContext& ctx) {
+      M value = Self(target)->*member;
+      size_t before = ctx.errors().size();
+      FieldCodec<M>::Read(value, v, ctx);
+      if (ctx.errors().size() != before) return;
+      if (!CheckRange(value, range, ctx)) return;
+      Self(target)->*member = std::move(value);
+    };
     return *this;
   }
 

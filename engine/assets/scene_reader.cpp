@@ -7,6 +7,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/field_codec.h"
+#include "engine/assets/json_text.h"
 #include "engine/assets/load_context.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
@@ -25,11 +26,19 @@ bool IsObjectKey(const std::string& k) {
                       [&](const char* s) { return k == s; }) != std::end(kObjectKeys);
 }
 
-std::string PathOf(const GameObject* g) {
-  std::string path = g->name();
-  for (const Transform* t = g->transform()->parent(); t; t = t->parent())
-    path = t->gameObject()->name() + "/" + path;
-  return path;
+// Levels from the root down to `g` (a root is 1). Loading never lets a tree
+// pass kMaxObjectDepth, so the walk is short.
+int DepthOf(const GameObject* g) {
+  int depth = 0;
+  for (const Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) ++depth;
+  return depth;
+}
+
+int TreeDepth(const GameObject* g) {
+  int deepest = 0;
+  for (Transform* child : g->transform()->children())
+    deepest = std::max(deepest, TreeDepth(child->gameObject()));
+  return deepest + 1;
 }
 
 }  // namespace
@@ -105,7 +114,7 @@ class SceneReader {
       if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) g->SetLayer(l.get<int>());
       else if (l.is_string() && LayerMask::NameToLayer(l.get<std::string>()) >= 0)
         g->SetLayer(LayerMask::NameToLayer(l.get<std::string>()));
-      else ctx_.Error("unknown layer " + l.dump());
+      else ctx_.Error("unknown layer " + JsonSnippet(l));
     }
     if (e.contains("active")) {
       ctx_.SetField("active");
@@ -205,6 +214,14 @@ class SceneReader {
       ctx_.SetField("");
     }
 
+    // Deep trees are refused before anything is built: copies, transforms and
+    // teardown all walk them recursively.
+    const int parentDepth = DepthOf(parent);
+    auto tooDeep = [&](int levels) {
+      if (parentDepth + levels <= kMaxObjectDepth) return false;
+      ctx_.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return true;
+    };
     GameObject* g = nullptr;
     if (e.contains("template")) {
       ctx_.SetField("template");
@@ -213,14 +230,16 @@ class SceneReader {
         return nullptr;
       }
       auto tmpl = db_.LoadTemplate(e["template"].get<std::string>(), ctx_);
+      if (!tmpl || !tmpl->root() || tooDeep(tmpl->depth())) return nullptr;
       ctx_.SetField("");
-      if (!tmpl || !tmpl->root()) return nullptr;
       g = CloneInto(&scene_, tmpl->root(), parent ? parent->transform() : nullptr, false);
       if (!g) return nullptr;
     } else {
+      if (tooDeep(1)) return nullptr;
       g = GameObject::CreateIn(&scene_, "GameObject", parent ? parent->transform() : nullptr);
     }
     ReadHeader(g, e);
+    paths_.erase(g);  // the header may have renamed it
     std::string myPath = PathOf(g);
     ctx_.SetObject(myPath);
     if (e.contains("id")) {
@@ -269,7 +288,7 @@ class SceneReader {
         continue;
       }
       GameObject* target = t->gameObject();
-      ctx_.SetObject(PathOf(target));
+      ctx_.SetObject(path.empty() ? rootPath : rootPath + "/" + path);
       for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string& k = it.key();
         if (k == "path" || k == "name" || k == "tag" || k == "layer" || k == "active" ||
@@ -280,13 +299,24 @@ class SceneReader {
       }
       ctx_.SetField("");
       ReadHeader(target, o);
+      paths_.erase(target);  // renamed, perhaps
       ReadComponents(target, o, /*reuse=*/true);
     }
+  }
+
+  // Object paths for error lines, each built once from its parent's: rebuilding
+  // a path per object from the root cost depth squared per object.
+  const std::string& PathOf(const GameObject* g) {
+    if (auto it = paths_.find(g); it != paths_.end()) return it->second;
+    const Transform* parent = g->transform()->parent();
+    std::string path = parent ? PathOf(parent->gameObject()) + "/" + g->name() : g->name();
+    return paths_.emplace(g, std::move(path)).first->second;
   }
 
   AssetDatabase& db_;
   Scene& scene_;
   LoadContext& ctx_;
+  std::unordered_map<const GameObject*, std::string> paths_;
 };
 
 // [SECTION] templates and scenes
@@ -299,6 +329,11 @@ std::shared_ptr<ObjectTemplate> AssetDatabase::LoadTemplate(const std::string& p
     std::string chain;
     for (auto& p : loadingTemplates_) chain += p + " -> ";
     outer.Error("template cycle: " + chain + path);
+    return nullptr;
+  }
+  if (loadingTemplates_.size() >= static_cast<size_t>(kMaxTemplateNesting)) {
+    outer.Error("templates nested deeper than " + std::to_string(kMaxTemplateNesting) +
+                " files (at \"" + path + "\")");
     return nullptr;
   }
   loadingTemplates_.push_back(path);
@@ -328,6 +363,7 @@ std::shared_ptr<ObjectTemplate> AssetDatabase::LoadTemplate(const std::string& p
   auto t = std::make_shared<ObjectTemplate>();
   t->root_ = roots[0];
   t->path_ = path;
+  t->depth_ = TreeDepth(roots[0]);
   templates_[path] = t;
   return t;
 }

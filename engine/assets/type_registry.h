@@ -42,9 +42,19 @@ class CloneMap {
 
 enum class TypeKind { Component, DataAsset, Record };
 
+// The values a count, size or length field may take in a file. Loading and
+// --validate refuse the rest, so that a designer's typo (a billion bundles)
+// is an error line, not a level that hangs on its first frame.
+struct FieldRange {
+  double min = 0;
+  double max = 0;
+};
+
 struct FieldInfo {
   std::string name;
   std::string kind;  // what the file must hold, for error lines ("a number", ...)
+  bool hasRange = false;
+  FieldRange range;  // when hasRange: for numbers, and for each number of an array
   // `target` is the object as its root type: Component*, DataAsset* or the record itself.
   std::function<void(void* target, const nlohmann::json& value, LoadContext& ctx)> read;
   std::function<void(void* dst, const void* src, const CloneMap& map)> copy;

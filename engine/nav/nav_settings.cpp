@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/assets/json_text.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -174,11 +175,11 @@ void ReadAreas(const json& root, std::vector<NavAreaType>* areas, std::string* e
 }  // namespace
 
 bool ParseNavSettings(std::string_view text, std::string_view source, NavSettings* out) {
-  json root = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
-                          /*ignore_comments=*/true);
+  json root;
+  JsonFault fault;
   std::string error;
-  if (root.is_discarded()) {
-    error = "not valid JSON";
+  if (!ParseJsonText(text, root, &fault)) {
+    error = fault.tooDeep ? fault.message : "not valid JSON";
   } else if (!root.is_object()) {
     error = "expected an object at the top";
   }

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/assets/json_text.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 
@@ -257,13 +258,13 @@ bool Settings::LoadText(std::string_view text, std::string_view fileName) {
   m.file = std::string(fileName);
 
   Json root;
-  try {
-    root = Json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+  if (JsonFault fault; !ParseJsonText(text, root, &fault)) {
+    auto [line, column] = LineColumn(text, fault.offset);
     ++m.errors;
-    LogError(
-        fmt::format("SETTINGS: {}: not valid JSON (line {}, column {})", m.file, line, column));
+    LogError(fmt::format("SETTINGS: {}: {} (line {}, column {})", m.file,
+                         fault.tooDeep ? fmt::format("nested deeper than {} levels", kMaxJsonDepth)
+                                       : std::string("not valid JSON"),
+                         line, column));
     return false;
   }
   if (!root.is_object()) {
