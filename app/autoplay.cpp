@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/assets/summary.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -21,45 +24,76 @@
 #include "game/economy/loot.h"
 #include "game/economy/money_manager.h"
 #include "game/player/character_movement.h"
+#include "services/sdk/ad_mediation.h"
 
 namespace {
 
 // Frames a person takes to read a screen before tapping.
 constexpr int kReadFrames = 45;
-// The developer keys end a level only if the leader has not won it by then
-// (game time at 1/60 s); the fallback is logged, so a test can tell.
+// A level the leader has not won by then (game time at 1/60 s) is not decided
+// in play; the fallback is logged, so a test can tell.
 constexpr int kPlayFrames = 9 * 60 * 60;
-// A level with no leader to drive (the flow's bare screens) cannot be won in
-// play at all: end it after a few seconds.
+// A level with no leader to drive (the flow's bare screens) cannot be played
+// at all: give up on it after a few seconds.
 constexpr int kNoLeaderFrames = 4 * 60;
 // Capacity ranks bought before the army goes out, and how long gathering may take.
 constexpr int kRanksBeforeAttack = 3;
 constexpr float kGatherSeconds = 150;
+// Street money appears during play (bank payments): looked for again this often.
+constexpr int kLootRescanFrames = 30;
 
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
 constexpr std::array<const char*, 6> kButtons = {"AdCloseButton",    "AcceptButton",
                                                  "PlayLevel1Button", "PlayButton",
                                                  "NextButton",       "RestartButton"};
+constexpr size_t kAdClose = 0;
+
+// What it found in the scene, held from one frame to the next.
+struct Finds {
+  bool done = false;
+  std::array<std::vector<engine::Ref<engine::Button>>, kButtons.size()> buttons;
+  bool hasLeader = false;
+  engine::Ref<CharacterMovement> leader;
+  engine::Ref<UnitsPurchaseController> barracks;  // the player's
+  std::vector<engine::Ref<UnitsPurchaseController>> rivals;
+  engine::Ref<ArmyJoiner> joiner;
+  std::vector<engine::Ref<ConquerBuildingController>> banks;
+  std::vector<engine::Ref<LootableMoney>> loot;
+  int lootFoundFrames = 0;  // frames since the money was last looked for
+};
+
+// What it knows of the level being played; forgotten at every scene load.
+struct Level {
+  Finds finds;
+  std::string seen;    // the button on screen
+  int seenFrames = 0;  // how long it has been on screen
+  int playFrames = 0;  // frames of play in this level
+  engine::Ref<ConquerBuildingController> lastBank;  // the bank it walks to, for the log
+  // The leader's plan in a level.
+  int phase = 0;          // 0 gather and buy, 1 banks, 2 rival barracks, 3-4 regroup
+  int bank = 0;           // the bank being taken; -1 once the banks are done
+  float standing = 0;     // [s] stood at the current goal
+  float playSeconds = 0;  // [s] of play in this level
+  std::vector<ConquerBuildingController*> byDistance;  // scratch, this frame only
+  bool repeat = false;  // a level it has played before
+};
 
 struct Autoplay {
   bool installed = false;
-  const engine::Scene* scene = nullptr;
-  std::string seen;    // the button on screen
-  int seenFrames = 0;  // how long it has been on screen
+  bool devKeys = false;
+  int loadsSeen = 0;  // scene loads, counted as the runtime reports them
+  int levelLoad = -1;  // the load `level` belongs to
+  Level level;
+  // A tap or key press spans frames, and may span a scene load.
   int releaseIn = -1;  // frames until the finger lifts
   engine::Vec2 fingerAt{0};
-  int playFrames = 0;    // frames of play in this level
-  int levelsPlayed = 0;  // ends won and lost in turn
   engine::KeyCode keyHeld = engine::KeyCode::None;
-  const ConquerBuildingController* lastBank = nullptr;  // the bank it walks to, for the log
-  // The leader's plan in a level.
-  int phase = 0;            // 0 gather and buy, 1 banks, 2 rival barracks
-  int bank = 0;             // the bank being taken
-  float standing = 0;       // [s] stood at the current goal
-  float playSeconds = 0;    // [s] of play in this level
-  engine::Vec3 lastPos{0};  // to notice being stuck
-  float stuck = 0;          // [s] without progress
+  int levelsEndedByKey = 0;   // won and lost in turn
+  std::set<int> levelsPlayed;  // build indices of the levels it played
+  bool undecided = false;
+  bool endedByKey = false;
+  bool finished = false;
 };
 
 Autoplay& State() {
@@ -67,20 +101,62 @@ Autoplay& State() {
   return a;
 }
 
-engine::Button* FindShownButton(engine::Scene& scene, std::string& name) {
-  for (const char* wanted : kButtons) {
-    engine::Button* found = nullptr;
-    scene.ForEachObject([&](engine::GameObject* g) {
-      if (g->name() != wanted || !g->activeInHierarchy()) return true;
-      engine::Button* b = g->GetComponent<engine::Button>();
-      if (b && b->isActiveAndEnabled() && b->IsInteractable()) found = b;
-      return found == nullptr;
-    });
-    if (found) {
-      name = wanted;
-      return found;
+template <typename T>
+std::vector<engine::Ref<T>> HoldAll(const std::vector<T*>& found) {
+  return std::vector<engine::Ref<T>>(found.begin(), found.end());
+}
+
+void FindButtons(engine::Scene& scene, Finds& f) {
+  for (auto& list : f.buttons) list.clear();
+  scene.ForEachObject([&](engine::GameObject* g) {
+    for (size_t i = 0; i < kButtons.size(); ++i)
+      if (g->name() == kButtons[i])
+        if (engine::Button* b = g->GetComponent<engine::Button>()) f.buttons[i].emplace_back(b);
+    return true;
+  });
+}
+
+// Everything it will look at in this scene, once.
+void FindAll(engine::Scene& scene, Finds& f) {
+  f = Finds{};
+  f.done = true;
+  FindButtons(scene, f);
+  f.leader.Reset(scene.FindObjectOfType<CharacterMovement>(true));
+  f.hasLeader = static_cast<bool>(f.leader);
+  for (UnitsPurchaseController* b : scene.FindObjectsOfType<UnitsPurchaseController>(true)) {
+    if (b->isPlayer && !f.barracks) f.barracks.Reset(b);
+    if (!b->isPlayer) f.rivals.emplace_back(b);
+  }
+  for (ArmyJoiner* j : scene.FindObjectsOfType<ArmyJoiner>(true))
+    if (f.barracks && j->_unitsPurchaseController.get() == f.barracks.get()) f.joiner.Reset(j);
+  f.banks = HoldAll(scene.FindObjectsOfType<ConquerBuildingController>(true));
+  f.loot = HoldAll(scene.FindObjectsOfType<LootableMoney>());
+}
+
+bool Shown(const engine::Button* b) {
+  return b && b->gameObject()->activeInHierarchy() && b->isActiveAndEnabled() &&
+         b->IsInteractable();
+}
+
+engine::Button* FindShownButton(engine::Scene& scene, Finds& f, std::string& name) {
+  // The ad card is made while the ad shows, on top of whatever scene is there.
+  if (sdk::AdMediation::Card().showing && sdk::AdMediation::CardViewAttached()) {
+    auto& close = f.buttons[kAdClose];
+    std::erase_if(close, [](const engine::Ref<engine::Button>& b) { return !b; });
+    if (close.empty()) {
+      scene.ForEachObject([&](engine::GameObject* g) {
+        if (g->name() == kButtons[kAdClose])
+          if (engine::Button* b = g->GetComponent<engine::Button>()) close.emplace_back(b);
+        return true;
+      });
     }
   }
+  for (size_t i = 0; i < kButtons.size(); ++i)
+    for (const auto& b : f.buttons[i])
+      if (Shown(b.get())) {
+        name = kButtons[i];
+        return b.get();
+      }
   return nullptr;
 }
 
@@ -96,16 +172,8 @@ bool ScreenPoint(engine::Button& button, engine::Vec2& out) {
 
 // [SECTION] the leader's play
 template <typename T>
-T* FindFirst(engine::Scene& scene) {
-  return scene.FindObjectOfType<T>();
-}
-
-CharacterMovement* FindLeader(engine::Scene& scene) { return FindFirst<CharacterMovement>(scene); }
-
-UnitsPurchaseController* PlayerBarracks(engine::Scene& scene) {
-  for (auto* b : scene.FindObjectsOfType<UnitsPurchaseController>())
-    if (b->isPlayer) return b;
-  return nullptr;
+bool Live(const engine::Ref<T>& r) {
+  return r && r->gameObject()->activeInHierarchy();
 }
 
 // Pushes the stick toward `goal` along the navigation path, as a thumb would.
@@ -140,11 +208,8 @@ bool WalkTo(const engine::Vec3& from, const engine::Vec3& goal, float reach) {
 
 void StandStill() { engine::Input::SetGamepadStick({0, 0}); }
 
-void ArmyJoinerPlace(engine::Scene& scene, UnitsPurchaseController* barracks, Autoplay& a,
-                     const engine::Vec3& at) {
-  ArmyJoiner* joiner = nullptr;
-  for (ArmyJoiner* j : scene.FindObjectsOfType<ArmyJoiner>())
-    if (j->_unitsPurchaseController.get() == barracks) joiner = j;
+void ArmyJoinerPlace(Level& a, const engine::Vec3& at) {
+  ArmyJoiner* joiner = Live(a.finds.joiner) ? a.finds.joiner.get() : nullptr;
   if (!joiner) {
     a.phase = 1;
     return;
@@ -168,26 +233,39 @@ void ArmyJoinerPlace(engine::Scene& scene, UnitsPurchaseController* barracks, Au
   }
 }
 
-void PlayLevel(engine::Scene& scene, Autoplay& a) {
-  CharacterMovement* leader = FindLeader(scene);
-  if (!leader || !leader->gameObject()->activeInHierarchy()) {
+// Street money it has not picked up, looked for again now and then.
+LootableMoney* NearestMoney(engine::Scene& scene, Finds& f, const engine::Vec3& at, float& best) {
+  if (++f.lootFoundFrames >= kLootRescanFrames) {
+    f.lootFoundFrames = 0;
+    f.loot = HoldAll(scene.FindObjectsOfType<LootableMoney>());
+  }
+  LootableMoney* nearest = nullptr;
+  best = 1e9f;
+  for (const auto& ref : f.loot) {
+    LootableMoney* m = ref.get();
+    if (!m || !m->gameObject()->activeInHierarchy() || !m->IsActivated() || m->id != 0) continue;
+    const float d = engine::math::Distance(m->transform()->position(), at);
+    if (d < best) best = d, nearest = m;
+  }
+  return nearest;
+}
+
+void PlayLevel(engine::Scene& scene, Level& a) {
+  Finds& f = a.finds;
+  CharacterMovement* leader = Live(f.leader) ? f.leader.get() : nullptr;
+  if (!leader) {
     StandStill();
     return;
   }
   engine::GameObject* me = leader->gameObject();
   const engine::Vec3 at = me->transform()->position();
   MoneyManager* wallet = me->GetComponent<MoneyManager>();
-  UnitsPurchaseController* barracks = PlayerBarracks(scene);
+  UnitsPurchaseController* barracks = Live(f.barracks) ? f.barracks.get() : nullptr;
   const int money = wallet ? wallet->CountOfMoney() : 0;
 
   // Money lying near the way is always worth the step.
-  LootableMoney* nearest = nullptr;
   float best = 1e9f;
-  for (LootableMoney* m : scene.FindObjectsOfType<LootableMoney>()) {
-    if (!m->IsActivated() || m->id != 0) continue;
-    const float d = engine::math::Distance(m->transform()->position(), at);
-    if (d < best) best = d, nearest = m;
-  }
+  LootableMoney* nearest = NearestMoney(scene, f, at, best);
 
   if (a.phase == 0) {
     const bool ranksDone = !barracks || barracks->UpgradeCountTime() > kRanksBeforeAttack;
@@ -212,7 +290,7 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
   // Regroup: walk into the joining zone (the army goes home), wait for the
   // barracks to fill the ranks, then walk out with everyone.
   if (a.phase == 3 || a.phase == 4) {
-    ArmyJoinerPlace(scene, barracks, a, at);
+    ArmyJoinerPlace(a, at);
     return;
   }
   if (barracks && a.phase == 2 && barracks->armyInComand.size() < 3 && barracks->army.size() >= 4) {
@@ -225,14 +303,15 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
     return;
   }
   if (a.phase == 1) {
-    std::vector<ConquerBuildingController*> banks =
-        scene.FindObjectsOfType<ConquerBuildingController>();
-    std::sort(banks.begin(), banks.end(), [&](auto* x, auto* y) {
+    a.byDistance.clear();
+    for (const auto& b : f.banks)
+      if (Live(b)) a.byDistance.push_back(b.get());
+    std::sort(a.byDistance.begin(), a.byDistance.end(), [&](auto* x, auto* y) {
       return engine::math::Distance(x->transform()->position(), at) <
              engine::math::Distance(y->transform()->position(), at);
     });
     ConquerBuildingController* target = nullptr;
-    for (auto* b : banks)
+    for (auto* b : a.byDistance)
       if (!(b->IsConquered() && b->ID() == 0)) {
         target = b;
         break;
@@ -242,8 +321,8 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
       a.phase = 2;
       return;
     }
-    if (target != a.lastBank) {
-      a.lastBank = target;
+    if (target != a.lastBank.get()) {
+      a.lastBank.Reset(target);
       engine::Log("AUTOPLAY: conquering the bank at " +
                   std::to_string(static_cast<int>(target->transform()->position().x)) + ", " +
                   std::to_string(static_cast<int>(target->transform()->position().z)) + " (" +
@@ -254,8 +333,8 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
   }
   // The rival barracks: stand in front of it so the army can shoot it down.
   engine::GameObject* rival = nullptr;
-  for (auto* b : scene.FindObjectsOfType<UnitsPurchaseController>())
-    if (!b->isPlayer && b->barracks) rival = b->barracks.get();
+  for (const auto& b : f.rivals)
+    if (Live(b) && b->barracks) rival = b->barracks.get();
   if (!rival) {
     StandStill();
     return;
@@ -264,22 +343,48 @@ void PlayLevel(engine::Scene& scene, Autoplay& a) {
   if (!WalkTo(at, front, 1.0f)) StandStill();
 }
 
-void ReleaseStick() { engine::Input::SetGamepadStick({0, 0}); }
+// Every level of the build played once, and back in the hub: nothing is left to play.
+bool EveryLevelPlayed(const engine::Runtime& rt, const Autoplay& a) {
+  const int count = static_cast<int>(rt.buildList().size());
+  for (int i = 2; i < count; ++i)
+    if (!a.levelsPlayed.count(i)) return false;
+  return count > 2;
+}
+
+// The level has been played as long as it may be, and the win check has not decided it.
+void GiveUp(engine::Runtime& rt, Autoplay& a, int frames) {
+  const int seconds = frames / 60;
+  if (!a.devKeys) {
+    engine::LogWarning("AUTOPLAY: the level was not decided in play within " +
+                       std::to_string(seconds) + " s; the run ends undecided (--dev ends it by key)");
+    a.undecided = true;
+    a.finished = true;
+    StandStill();
+    rt.RequestQuit();
+    return;
+  }
+  const bool win = a.levelsEndedByKey++ % 2 == 0;
+  a.keyHeld = win ? engine::KeyCode::F9 : engine::KeyCode::F10;
+  a.endedByKey = true;
+  engine::LogWarning("AUTOPLAY: the level was not decided in play within " +
+                     std::to_string(seconds) + " s; ending it with " + (win ? "F9" : "F10"));
+  engine::Input::SetKey(a.keyHeld, true);
+}
 
 void Frame(engine::Runtime& rt) {
   Autoplay& a = State();
-  if (!a.installed) return;
+  if (!a.installed || a.finished) return;
   engine::Scene* scene = rt.activeScene();
   if (!scene) return;
-  if (scene != a.scene) {
-    a.scene = scene;
-    a.seen.clear();
-    a.seenFrames = 0;
-    a.playFrames = 0;
-    a.phase = 0;
-    a.playSeconds = 0;
-    ReleaseStick();
+  // A new scene, even one built where the last one was, starts with a clean slate.
+  if (a.levelLoad != a.loadsSeen) {
+    a.levelLoad = a.loadsSeen;
+    a.level = Level{};
+    a.level.repeat = scene->buildIndex() >= 2 && a.levelsPlayed.count(scene->buildIndex()) > 0;
+    StandStill();
   }
+  Level& level = a.level;
+  if (!level.finds.done) FindAll(*scene, level.finds);
 
   // Lift what was pressed last time first: a tap is down on one frame, up on a later one.
   if (a.keyHeld != engine::KeyCode::None) {
@@ -292,53 +397,77 @@ void Frame(engine::Runtime& rt) {
     return;
   }
 
-  if (UIManager::currentState == GameState::Game && scene->buildIndex() >= 2) {
-    a.playSeconds += engine::Time::deltaTime();
+  // Nothing left to play: every level of the build is behind it, or the hub
+  // brought back one it has played (it offers nothing new).
+  const int index = scene->buildIndex();
+  const bool allPlayed = index == 1 && EveryLevelPlayed(rt, a);
+  if (allPlayed || level.repeat) {
+    engine::Log(allPlayed ? "AUTOPLAY: every level of the build played; the run ends"
+                          : "AUTOPLAY: " + scene->name() + " was played already; the run ends");
+    a.finished = true;
+    StandStill();
+    rt.RequestQuit();
+    return;
+  }
+
+  if (UIManager::currentState == GameState::Game && index >= 2) {
+    a.levelsPlayed.insert(index);
+    level.playSeconds += engine::Time::deltaTime();
     engine::Input::SetGamepadConnected(true);
-    PlayLevel(*scene, a);
-    const int giveUp = FindLeader(*scene) ? kPlayFrames : kNoLeaderFrames;
-    if (++a.playFrames == giveUp) {
-      const bool win = a.levelsPlayed++ % 2 == 0;
-      a.keyHeld = win ? engine::KeyCode::F9 : engine::KeyCode::F10;
-      engine::LogWarning(
-          std::string("AUTOPLAY: the level was not decided in play; ending it with ") +
-          (win ? "F9" : "F10"));
-      engine::Input::SetKey(a.keyHeld, true);
+    PlayLevel(*scene, level);
+    const int giveUp = level.finds.hasLeader ? kPlayFrames : kNoLeaderFrames;
+    if (++level.playFrames == giveUp) {
+      GiveUp(rt, a, giveUp);
+      if (a.finished) return;
     }
   } else {
-    ReleaseStick();
+    StandStill();
   }
 
   std::string name;
-  engine::Button* button = FindShownButton(*scene, name);
+  engine::Button* button = FindShownButton(*scene, level.finds, name);
   if (!button) {
-    a.seen.clear();
-    a.seenFrames = 0;
+    level.seen.clear();
+    level.seenFrames = 0;
     return;
   }
-  if (name != a.seen) {
-    a.seen = name;
-    a.seenFrames = 0;
+  if (name != level.seen) {
+    level.seen = name;
+    level.seenFrames = 0;
   }
-  if (++a.seenFrames < kReadFrames) return;
+  if (++level.seenFrames < kReadFrames) return;
   engine::Vec2 at;
   if (!ScreenPoint(*button, at)) return;
   engine::Log("AUTOPLAY: tapping " + name);
   a.fingerAt = at;
   engine::Input::SetPointer(at, true, engine::PointerKind::Touch);
   a.releaseIn = 2;
-  a.seenFrames = 0;
+  level.seenFrames = 0;
 }
 
 // Just after the frame's input is read: a tap fed here lands on the next frame, like a real one.
 const bool kHook = engine::RegisterFrameHook(engine::FramePhase::Input, -100, Frame);
+// The runtime reports every load, so a scene that reuses the last one's memory is still new.
+const bool kLoadHook = engine::RegisterFrameHook(engine::FramePhase::SceneLoaded, 100,
+                                                 [](engine::Runtime&) { ++State().loadsSeen; });
+
+const bool kSummary = engine::RegisterSummaryWriter(
+    300, [](engine::Runtime&, nlohmann::ordered_json& summary) {
+      const Autoplay& a = State();
+      if (!a.installed) return;
+      summary["undecided"] = a.undecided;
+      summary["ended_by_key"] = a.endedByKey;
+    });
 
 }  // namespace
 
-void InstallAutoplay() {
+void InstallAutoplay(bool devKeys) {
   State() = Autoplay{};
   State().installed = true;
-  engine::Log("AUTOPLAY: on");
+  State().devKeys = devKeys;
+  engine::Log(devKeys ? "AUTOPLAY: on (developer keys allowed)" : "AUTOPLAY: on");
 }
 
 bool AutoplayInstalled() { return State().installed; }
+bool AutoplayUndecided() { return State().undecided; }
+bool AutoplayEndedByKey() { return State().endedByKey; }

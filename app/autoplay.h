@@ -4,13 +4,29 @@
 //
 // It taps the screens' buttons through the pointer, as a finger would (the
 // EventSystem's click path): accept the terms, open the first level from the
-// hub, press play; since a level cannot yet be won in play, it ends each level
-// with the developer keys after a while (won and lost in turn), then presses
-// next or restart on the end screen.
+// hub, press play, then plays the level with the leader through the gamepad
+// stick (street money, capacity ranks, the banks, the rival barracks) until
+// the win check decides it, and presses next or restart on the end screen.
+//
+// A level it cannot decide in play (it gives up after a while, sooner when
+// there is no leader to drive) ends the run undecided, unless developer keys
+// are on (--dev): then it ends that level by key (won and lost in turn). The
+// run ends by itself back in the hub once every level of the build has been
+// played once.
+//
+// What it looks for in a scene (buttons, the leader, barracks, banks) is found
+// once per scene load and held; only street money, which appears during play,
+// is looked for again now and then.
 
 // Installs the autoplayer's frame hook for this run. Call once, before the
-// first scene loads.
-void InstallAutoplay();
+// first scene loads. `devKeys`: it may end a level it cannot play by key.
+void InstallAutoplay(bool devKeys = false);
 
 // Whether InstallAutoplay was called.
 bool AutoplayInstalled();
+
+// The run ended on a level the autoplayer could not decide in play (no --dev).
+bool AutoplayUndecided();
+
+// Some level was ended with the developer keys (--dev).
+bool AutoplayEndedByKey();

@@ -25,8 +25,10 @@
 #include "engine/platform/settings.h"
 #include "services/sdk/analytics_sdk.h"
 #include "services/sdk/haptics.h"
+#include "flow/game_state/level_dev_keys.h"
 #include "game/army/barracks.h"
 #include "game/economy/economy_feedback.h"
+#include "game/economy/win_lose_checker.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,7 @@ int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& b
     engine::Scene scene(build[i].name, build[i].path, static_cast<int>(i));
     scene.BeginBuild();
     bool built = db.BuildScene(scene, build[i].path, ctx);
+    if (built) WinLoseChecker::CheckContent(scene, ctx);
     PrintErrors(ctx);
     faults += ctx.errors().size();
     ++files;
@@ -230,7 +233,8 @@ int RunGame(const GameOptions& o) {
         engine::WindowPlatform::Rumble(shape.lowFrequency, shape.highFrequency, shape.milliseconds);
       });
     }
-    if (o.autoplay) InstallAutoplay();
+    LevelDevKeys::enabled = o.dev;
+    if (o.autoplay) InstallAutoplay(o.dev);
     if (!rt.LoadSceneNow(start)) {
       engine::Prefs::Close();
       return 2;
@@ -252,6 +256,8 @@ int RunGame(const GameOptions& o) {
         rt.Step();
       }
     }
+    // A run the autoplayer could not decide must not pass for a normal end.
+    if (AutoplayUndecided()) status = 3;
     if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
     if (window) {
       if (o.screenshot && !window->Screenshot(*o.screenshot)) status = 2;

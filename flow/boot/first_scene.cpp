@@ -59,7 +59,10 @@ engine::Routine FirstScene::BootRoutine() {
   isAcceptedTerms = engine::Prefs::GetInt(AcceptedTermsKey, 0);
   engine::Device::SetNeverSleep(true);
   engine::Log(std::to_string(isAcceptedTerms) + "ISACCEPTEDTERMS!");
-  if (isAcceptedTerms == 0) {
+  // The game writes only 0 and 1; anything else (a damaged or hand-edited
+  // store) would leave the boot with no screen and no hand-over for ever, so
+  // it asks again.
+  if (isAcceptedTerms != 1) {
     engine::Log(std::to_string(isAcceptedTerms) + "ISNOT_ACCEPTEDTERMS!");
     if (acceptionCanvas) acceptionCanvas->SetActive(true);
   }
@@ -72,7 +75,6 @@ engine::Routine FirstScene::BootRoutine() {
   co_await engine::NextFrame{};
 
   engine::Device::SetTargetFrameRate(kTargetFrameRate);
-  // Any other stored value (the game writes only 0 and 1) neither asks nor goes on.
   if (isAcceptedTerms == 1 && _sceneProgression) _sceneProgression->LoadNextSceneFromFirstScene();
 }
 

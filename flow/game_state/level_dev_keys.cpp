@@ -7,6 +7,7 @@
 TURF_REGISTER_COMPONENT(LevelDevKeys, "LevelDevKeys", engine::Behaviour) {}
 
 void LevelDevKeys::Update() {
+  if (!enabled) return;
   // Like the win check, it only ends a level that is being played.
   if (UIManager::currentState != GameState::Game) return;
   if (engine::Input::GetKeyDown(winKey)) {

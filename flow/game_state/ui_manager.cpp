@@ -1,5 +1,7 @@
 #include "flow/game_state/ui_manager.h"
 
+#include <cmath>
+
 #include "engine/assets/field_codec.h"
 #include "engine/assets/summary.h"
 #include "engine/core/runtime.h"
@@ -89,6 +91,9 @@ void UIManager::Awake() {
   stateInstanceID = Prefs::GetString(InstanceIDStateKey, " ");
   isSendingAnalytics = Prefs::GetInt(IsSendingAnalyticsKey, 0);
   timeForInterAd = Prefs::GetFloat(TimerForAdsKey, 0.0f);
+  // A negative or non-finite count would hold the cool-down (and every
+  // interstitial after it) for ever: count it again from the start.
+  if (!std::isfinite(timeForInterAd) || timeForInterAd < 0) timeForInterAd = 0;
 }
 
 void UIManager::Start() {
@@ -156,7 +161,10 @@ engine::Routine UIManager::LevelCompleteSequence() {
 // [SECTION] leaving the level
 
 bool UIManager::InterstitialAvailable() const {
-  return _adsSystem && _adsSystem->IsAvailableRV() && !_adsSystem->IsShownReward();
+  // The interstitial's own readiness: a ready rewarded ad says nothing about
+  // it, and an offer with nothing to show must neither report "started" nor
+  // start the cool-down.
+  return _adsSystem && _adsSystem->IsAvailableInter() && !_adsSystem->IsShownReward();
 }
 
 void UIManager::ShowInterstitial(const char* placement) {

@@ -16,7 +16,8 @@ void MoneySystem::SetPlayerMoney(int value) {
 
 bool MoneySystem::Add(int money) {
   if (money <= 0) return false;
-  SetPlayerMoney(_playerMoney + money);
+  // A balance near the top of the range (a hand-edited store) stays at the top instead of wrapping.
+  SetPlayerMoney(engine::SaturatingAdd(_playerMoney, money));
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // What the flow layer reads from the game above it: the win check's progress
-// percentage, the campaign map's state name and difficulty label. The game's
-// systems install these providers when they load; until then the flow reads
-// the defaults (progress 0, no state name, no difficulty label).
+// percentage, the campaign map's state name and difficulty label. The game
+// installs these providers when its level systems are created (the win check,
+// the level's state info) and takes them back when they go; until then, and
+// in scenes without them, the flow reads the defaults (progress 0, the state
+// name " " that "InstanceIDState" defaults to, no difficulty label).
 #include <functional>
 #include <string>
 
@@ -16,7 +18,7 @@ struct LevelLinks {
 
   static int CurrentProgress() { return currentProgress ? currentProgress() : 0; }
   static std::string StateInstanceName() {
-    return GetStateInstanceName ? GetStateInstanceName() : std::string();
+    return GetStateInstanceName ? GetStateInstanceName() : std::string(" ");
   }
   static std::string Difficulty() {
     return difficultyForAnalytics ? difficultyForAnalytics() : std::string();

@@ -24,6 +24,10 @@ int ActiveBuildIndex() {
   return s ? s->buildIndex() : -1;
 }
 
+// A counter one up; a stored counter at the top of the range stays there
+// rather than wrapping.
+int CountUp(int value) { return engine::SaturatingAdd(value, 1); }
+
 std::string ActiveLevelName() {
   engine::Scene* s = engine::SceneManager::GetActiveScene();
   return SceneProgression::LevelName(s ? s->name() : std::string());
@@ -88,7 +92,9 @@ void SceneProgression::ClampCurrentSceneToBuild() {
   const int count = engine::SceneManager::sceneCountInBuildSettings();
   if (CurrentScene() < count) return;
   const int last = LastLoadedScene();
-  SetCurrentScene(last >= 1 ? last : count - 1);
+  // A random pick stored by a build with more levels than this one names no
+  // scene any more: loading it would leave every start stuck at the boot.
+  SetCurrentScene(last >= 1 && last < count ? last : count - 1);
 }
 
 void SceneProgression::LoadNextSceneFromFirstScene() {
@@ -103,8 +109,8 @@ void SceneProgression::LoadHub(bool isWon, const std::string& result, int progre
     _analytics->LevelFinish(TotalFinishedScenes(), ActiveLevelName(), TotalLvlCount(),
                             LevelLinks::Difficulty(), LvlLoop(), kLevelType, kGameMode, result,
                             ElapsedLevelSeconds(), progress);
-  if (isWon) SetTotalFinishedScenes(TotalFinishedScenes() + 1);
-  SetTotalLvlCount(TotalLvlCount() + 1);
+  if (isWon) SetTotalFinishedScenes(CountUp(TotalFinishedScenes()));
+  SetTotalLvlCount(CountUp(TotalLvlCount()));
   StartCoroutine(LoadHubAfterDelay());
 }
 
@@ -125,13 +131,13 @@ void SceneProgression::SendLvlFinishAnalytics(const std::string& result) {
     _analytics->LevelFinish(TotalFinishedScenes(), NameOfCurrentLvl(), TotalLvlCount(),
                             DifficultyOfLvl(), LvlLoop(), kLevelType, kGameMode, result,
                             TimeOfLvl(), ProgressOfLvl());
-  SetTotalLvlCount(TotalLvlCount() + 1);
+  SetTotalLvlCount(CountUp(TotalLvlCount()));
 }
 
 // [SECTION] next and replay
 
 void SceneProgression::LoadNextScene(bool isFinalRandom) {
-  SetTotalFinishedScenes(TotalFinishedScenes() + 1);
+  SetTotalFinishedScenes(CountUp(TotalFinishedScenes()));
   const int i = ActiveBuildIndex();
   if (CurrentScene() < i + 1) SetCurrentScene(i + 1);
   const int n = engine::SceneManager::sceneCountInBuildSettings();

@@ -178,18 +178,23 @@ void EnemyAIController::Attack() {
   for (auto& muzzle : particleFireGun) {
     if (!muzzle || !projectile) continue;
     engine::Transform* from = muzzle->transform();
-    engine::GameObject* bullet =
-        engine::Instantiate(projectile, from->position(), from->rotation());
+    engine::GameObject* bullet = TakeProjectile(from->position(), from->rotation());
     if (!bullet) continue;
     const engine::Vec3 p = target->position();
     engine::Ref<engine::GameObject> shot(bullet);
-    engine::Ref<engine::Transform> self(transform());
+    engine::Ref<EnemyAIController> self(this);
     engine::TweenMove(bullet->transform(), {p.x, bullet->transform()->position().y, p.z},
                       kProjectileFlight)
         .OnComplete([shot, self] {
           if (!shot) return;
-          if (self) shot->transform()->SetParent(self.get());
           shot->SetActive(false);
+          // Kept under the guard for its next shot; with the guard gone, nothing would reuse it.
+          if (EnemyAIController* guard = self.get()) {
+            shot->transform()->SetParent(guard->transform());
+            guard->spentProjectiles_.push_back(shot);
+          } else {
+            engine::Destroy(shot.get());
+          }
         });
   }
   if (engine::AudioSource* sound = gunAudio.get()) {
@@ -199,6 +204,23 @@ void EnemyAIController::Attack() {
   SetBool("IsAttacking", true);
   isAlreadyAttacked = true;
   resetAt_ = engine::Time::timeAsDouble() + timeBetweenAttacks;
+}
+
+engine::GameObject* EnemyAIController::TakeProjectile(const engine::Vec3& at,
+                                                      const engine::Quat& rotation) {
+  // A long fight fires thousands of shots: a landed bullet flies again
+  // instead of piling up as a switched-off child.
+  while (!spentProjectiles_.empty()) {
+    engine::Ref<engine::GameObject> spent = std::move(spentProjectiles_.back());
+    spentProjectiles_.pop_back();
+    engine::GameObject* bullet = spent.get();
+    if (!bullet || bullet->activeSelf()) continue;
+    bullet->transform()->SetParent(nullptr);
+    bullet->transform()->SetPositionAndRotation(at, rotation);
+    bullet->SetActive(true);
+    return bullet;
+  }
+  return engine::Instantiate(projectile, at, rotation);
 }
 
 void EnemyAIController::ResetAttack() {

@@ -65,8 +65,11 @@ class EnemyAIController : public engine::Behaviour {
   void SetBool(const char* name, bool value);
   bool AgentMoving() const;
   void SetDestination(const engine::Vec3& target);
+  // A landed projectile of this guard, or a new one from `projectile`.
+  engine::GameObject* TakeProjectile(const engine::Vec3& at, const engine::Quat& rotation);
 
   engine::Ref<engine::NavMeshAgent> agent_;
   engine::Ref<engine::Animator> animator_;
   double resetAt_ = -1;  // [s] game time of the pending hit; < 0 when none
+  std::vector<engine::Ref<engine::GameObject>> spentProjectiles_;  // landed, switched off, under it
 };

@@ -23,6 +23,8 @@ class FlowWorld {
  public:
   // Extra content for a scene, by build index.
   std::function<void(engine::Scene&, int)> extra;
+  // Content listed before the system object (it wakes first).
+  std::function<void(engine::Scene&, int)> first;
 
   explicit FlowWorld(int sceneCount = 3) {
     std::vector<engine::BuildEntry> list;
@@ -31,6 +33,7 @@ class FlowWorld {
     rt.SetBuildList(list);
     rt.SetSceneBuilder([this](engine::Scene& scene, const engine::BuildEntry&) {
       const int index = scene.buildIndex();
+      if (first) first(scene, index);
       engine::GameObject* sys = engine::GameObject::CreateIn(&scene, "System");
       sys->AddComponent<Template::Scripts::DI::MonoDI>();
       sys->AddComponent<SceneProgression>();

@@ -314,6 +314,45 @@ TEST_F(GameStateAdsTest, CoolDownAfterAWinSpansScenesAndStandsStillAtTimeScaleZe
   EXPECT_FALSE(ads->IsShownReward());
 }
 
+// Regression: the interstitial's offer was decided by the rewarded ad's
+// readiness, so "started" and the cool-down came with no interstitial shown.
+struct InterOfferCase {
+  const char* name;
+  bool networkUp;         // off: no rewarded ad is available, the interstitial still is
+  bool interstitialUsed;  // the ready interstitial was shown just before
+  bool shown;
+};
+
+class InterOfferTest : public GameStateAdsTest,
+                       public ::testing::WithParamInterface<InterOfferCase> {};
+
+TEST_P(InterOfferTest, OfferFollowsTheInterstitialsOwnReadiness) {
+  const InterOfferCase c = GetParam();
+  ASSERT_TRUE(w.Load(2));
+  WaitForAds();
+  if (c.interstitialUsed) sdk::AdMediation::ShowInterstitial(services_test::kInterId);
+  engine::Device::SetNetworkReachable(c.networkUp);
+  w.rt.Step();
+  AdsSystem* ads = engine::FindObjectOfType<AdsSystem>();
+  ASSERT_EQ(ads->IsAvailableRV(), c.networkUp);
+  ASSERT_EQ(ads->IsAvailableInter(), !c.interstitialUsed);
+  UIManager::currentState = GameState::LevelComplete;
+  w.Manager()->LoadNextLevel();
+  EXPECT_EQ(w.log.Count(AdLine("AdAvailable", "level_finish", c.shown ? "success" : "not_available")),
+            1u);
+  EXPECT_EQ(w.log.Count(AdLine("AdStarted", "level_finish", "started")), c.shown ? 1u : 0u);
+  EXPECT_EQ(ads->IsShownReward(), c.shown) << "the cool-down starts only with an ad shown";
+  if (c.shown) {
+    EXPECT_TRUE(sdk::AdMediation::Card().showing);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, InterOfferTest,
+    ::testing::Values(InterOfferCase{"InterstitialReadyRewardedNot", false, false, true},
+                      InterOfferCase{"RewardedReadyInterstitialNot", true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameStateAdsTest, InterstitialClearsThePauseSnapshotSoNoGameClosedFollows) {
   for (bool adReady : {false, true}) {
     SCOPED_TRACE(adReady ? "ad ready" : "no ad");

@@ -20,7 +20,7 @@ namespace {
 
 struct BootCase {
   const char* name;
-  int stored;  // -1: no key
+  int stored;  // -100: no key
   bool showsTerms;
   bool loads;
 };
@@ -29,7 +29,7 @@ class BootTest : public ::testing::TestWithParam<BootCase> {};
 
 TEST_P(BootTest, AcceptedTermsDecidesBetweenScreenAndHandOver) {
   const BootCase c = GetParam();
-  if (c.stored >= 0) Prefs::SetInt(FirstScene::AcceptedTermsKey, c.stored);
+  if (c.stored != -100) Prefs::SetInt(FirstScene::AcceptedTermsKey, c.stored);
   FlowWorld w;
   engine::GameObject* terms = nullptr;
   w.extra = [&](engine::Scene& scene, int index) {
@@ -49,15 +49,18 @@ TEST_P(BootTest, AcceptedTermsDecidesBetweenScreenAndHandOver) {
   if (!c.loads) {
     EXPECT_EQ(terms->activeSelf(), c.showsTerms);
   }
-  const std::string digits = std::to_string(c.stored < 0 ? 0 : c.stored);
+  const std::string digits = std::to_string(c.stored == -100 ? 0 : c.stored);
   EXPECT_EQ(w.CountLines(digits + "ISACCEPTEDTERMS!"), 1u);
   EXPECT_EQ(w.CountLines(digits + "ISNOT_ACCEPTEDTERMS!"), c.showsTerms ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flow, BootTest,
-                         ::testing::Values(BootCase{"NoKey", -1, true, false},
+                         ::testing::Values(BootCase{"NoKey", -100, true, false},
                                            BootCase{"Accepted", 1, false, true},
-                                           BootCase{"Unknown", 2, false, false}),
+                                           // Regression: a value other than 0 or 1 showed no
+                                           // screen and loaded nothing, on every start.
+                                           BootCase{"Two", 2, true, false},
+                                           BootCase{"MinusOne", -1, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BootFlow, AcceptingLoadsTheHubOneFrameLaterAndIsStored) {
@@ -107,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Flow, HandOverTest,
                                            HandOverCase{"Zero", 0, -100, 1},
                                            HandOverCase{"Negative", -3, -100, 1},
                                            HandOverCase{"PastEndNoRandom", 9, -1, 4},
-                                           HandOverCase{"PastEndBackToRandom", 5, 3, 3}),
+                                           HandOverCase{"PastEndBackToRandom", 5, 3, 3},
+                                           // Regression: a random pick of a build with more
+                                           // levels was loaded, and the boot stuck for ever.
+                                           HandOverCase{"PastEndRandomPickGone", 9, 7, 4},
+                                           HandOverCase{"PastEndRandomPickHuge", 9, 2147483647, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelProgression, AllLevelsDonePicksAtRandomOrTheLastScene) {

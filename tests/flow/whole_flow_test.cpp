@@ -57,13 +57,13 @@ TEST(WholeFlow, AutoplayGoesFromBootThroughALevelBackToTheHub) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   // The game's assets with the level's bare screens in place of the district,
-  // so the autoplayer ends the level with the developer keys within seconds
-  // (the district itself is played to a win by tests/game/level).
+  // so the autoplayer ends the level with the developer keys (--dev) within
+  // seconds (the district itself is played to a win by tests/game/level).
   const fs::path assets = dir / "assets";
   fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
   fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json",
                 assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
-  const std::string cmd = std::string(TURF_GAME_EXE) + " --headless --autoplay --data-dir " +
+  const std::string cmd = std::string(TURF_GAME_EXE) + " --headless --autoplay --dev --data-dir " +
                           (dir / "data").string() + " --assets " + assets.string() +
                           " --frames 620 --summary " + (dir / "summary.json").string() +
                           " > " + (dir / "out.txt").string() + " 2>&1";

@@ -227,7 +227,8 @@ money_spots = [[-5.2, 0, -20], [5.2, 0, 20], [-35.2, 0, -15], [35.2, 0, 15], [-2
 objs.append({'name': 'StreetMoney', 'children': [
   {'name': 'Money%d' % (j + 1), 'position': p, 'components': [C('MoneySpawner', money=T + 'money_bundle.json', dist=4, countOfObjects=4)]}
   for j, p in enumerate(money_spots)]})
-objs.append({'id': 1300, 'name': 'WinCheck', 'components': [C('WinLoseChecker', bases=[1100], yourBarrack=pi['barracks'], progress=100)]})
+objs.append({'id': 1300, 'name': 'WinCheck', 'components': [C('WinLoseChecker', bases=[1100], yourBarrack=pi['barracks'], progress=100),
+                                                        C('LevelStateInfo', difficultyLvl=1)]})
 
 # HUD: wallet labels, gems, the revival countdown; the joystick joins the HUD when play begins.
 def hud_text(id, name, anchor, pos, text, size=56, align='MiddleLeft', extra=None, w=320, color=[1, 1, 1, 1]):

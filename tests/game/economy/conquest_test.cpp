@@ -3,6 +3,8 @@
 #include "game/economy/conquest.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 #include "economy_rig.h"
 #include "engine/audio/audio_source.h"
@@ -197,25 +199,26 @@ TEST_F(ConquestTest, PlayersPileWaitsForThePlayerAndPassesToTheNextOwner) {
   EXPECT_GE(rival.wallet->CountOfMoney(), waiting * 10);
 }
 
-TEST_F(ConquestTest, ArrowHidesOnceThePlayerHoldsTheBuilding) {
+// Whose conquest it is decides the guide arrow: the player's hides it, a rival's leaves it.
+class ArrowTest : public ConquestTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(ArrowTest, ArrowHidesOnlyWhenThePlayerConquers) {
+  const auto [side, shownAfter] = GetParam();
   Build();
   GameObject* arrow = GameObject::Create("Arrow");
   bank->gameObject()->AddComponent<ConqueredByPlayerChecker>()->arrow.Reset(arrow);
-  MakeSoldier(1, Vec3(1, 0, 1));
+  MakeSoldier(side, Vec3(1, 0, 1));
   ASSERT_GT(rt.StepUntil([&] { return bank->IsConquered(); }, 240), 0);
   rt.Step();
-  EXPECT_TRUE(arrow->activeSelf()) << "a rival's conquest leaves the arrow";
+  EXPECT_EQ(arrow->activeSelf(), shownAfter);
 }
 
-TEST_F(ConquestTest, ArrowHidesForThePlayer) {
-  Build();
-  GameObject* arrow = GameObject::Create("Arrow");
-  bank->gameObject()->AddComponent<ConqueredByPlayerChecker>()->arrow.Reset(arrow);
-  MakeSoldier(0, Vec3(1, 0, 1));
-  ASSERT_GT(rt.StepUntil([&] { return bank->IsConquered(); }, 240), 0);
-  rt.Step();
-  EXPECT_FALSE(arrow->activeSelf());
-}
+INSTANTIATE_TEST_SUITE_P(Conquest, ArrowTest,
+                         ::testing::Values(std::pair{0, false}, std::pair{1, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.first == 0 ? "PlayerHidesIt"
+                                                                    : "RivalLeavesIt");
+                         });
 
 // [SECTION] guard squad
 

@@ -1,0 +1,123 @@
+// The autoplayer through the executable, on the level's bare screens (no
+// leader to drive, so no level can be decided in play): without --dev the
+// run ends undecided and says so; with --dev every level is ended by key,
+// each level of one process alike, and the run stops by itself in the hub.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class AutoplayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
+    dir = fs::temp_directory_path() /
+          ("turf_autoplay_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The game's assets with two bare levels; the hub's button opens the second.
+    assets = dir / "assets";
+    fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    const fs::path bare = fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json";
+    fs::copy_file(bare, assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(bare, assets / "scenes/level02.json", fs::copy_options::overwrite_existing);
+    WriteFile(assets / "build.json", R"({"scenes": [
+      {"name": "Boot", "path": "scenes/boot.json"}, {"name": "Hub", "path": "scenes/hub.json"},
+      {"name": "Level 1", "path": "scenes/level01.json"},
+      {"name": "Level 2", "path": "scenes/level02.json"}]})");
+    std::string hub = ReadFile(assets / "scenes/hub.json");
+    const std::string from = "\"levelBuildIndex\": 2";
+    ASSERT_NE(hub.find(from), std::string::npos);
+    hub.replace(hub.find(from), from.size(), "\"levelBuildIndex\": 3");
+    WriteFile(assets / "scenes/hub.json", hub);
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  // No frame or time limit: the run must end by itself.
+  RunResult Run(const std::string& flags) {
+    const std::string cmd = "timeout 120 '" + std::string(TURF_GAME_EXE) +
+                            "' --headless --autoplay --scene 2 --assets '" + assets.string() +
+                            "' --data-dir '" + (dir / "data").string() + "' --summary '" +
+                            (dir / "summary.json").string() + "' " + flags + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+  nlohmann::json Summary() const {
+    return nlohmann::json::parse(ReadFile(dir / "summary.json"), nullptr, false);
+  }
+
+  fs::path dir, assets;
+};
+
+TEST_F(AutoplayRun, WithoutDevAnUndecidedLevelEndsTheRunAndSaysSo) {
+  const RunResult r = Run("");
+  EXPECT_EQ(r.status, 3) << r.output;
+  const nlohmann::json summary = Summary();
+  ASSERT_TRUE(summary.is_object()) << r.output;
+  EXPECT_EQ(summary["undecided"], true);
+  EXPECT_EQ(summary["ended_by_key"], false);
+  EXPECT_EQ(summary["build_index"], 2);
+  EXPECT_EQ(summary["game_state"], "Game") << "nothing pressed F9 for it";
+  const std::string log = ReadFile(dir / "data" / "log.txt");
+  EXPECT_EQ(Count(log, "DEV: level"), 0u) << log;
+  EXPECT_EQ(Count(ReadFile(dir / "data" / "analytics.jsonl"), "\"event\":\"level_finish\""), 0u);
+}
+
+// Regression: the autoplayer told scenes apart by their address, which a new
+// scene may reuse, so in one process it never ended a second bare level.
+TEST_F(AutoplayRun, WithDevEachLevelEndsByKeyAndTheRunStopsInTheHub) {
+  const RunResult r = Run("--dev");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const nlohmann::json summary = Summary();
+  ASSERT_TRUE(summary.is_object()) << r.output;
+  EXPECT_EQ(summary["undecided"], false);
+  EXPECT_EQ(summary["ended_by_key"], true);
+  EXPECT_EQ(summary["build_index"], 1) << "back in the hub, every level played";
+  const std::string log = ReadFile(dir / "data" / "log.txt");
+  EXPECT_EQ(Count(log, "DEV: level won by key"), 1u) << log;
+  EXPECT_EQ(Count(log, "DEV: level lost by key"), 1u) << log;
+  EXPECT_EQ(Count(log, "AUTOPLAY: every level of the build played; the run ends"), 1u);
+  const std::string analytics = ReadFile(dir / "data" / "analytics.jsonl");
+  EXPECT_EQ(Count(analytics, "\"event\":\"level_finish\""), 2u) << analytics;
+}
+
+}  // namespace
