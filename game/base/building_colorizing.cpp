@@ -34,7 +34,10 @@ const engine::Material* BuildingColorizing::SideMaterial() const {
 void BuildingColorizing::Paint() {
   const engine::Material* m = SideMaterial();
   if (!m) return;
-  for (auto& ref : renderers)
-    if (engine::Renderer* r = ref.get())
-      for (auto& slot : r->materials) slot = *m;
+  for (auto& ref : renderers) {
+    engine::Renderer* r = ref.get();
+    if (!r) continue;
+    if (r->materials.empty()) r->material() = *m;
+    for (auto& slot : r->materials) slot = *m;
+  }
 }

@@ -201,5 +201,92 @@ TEST_F(PurchaseZones, PaymentStopsWhenTheLeaderDiesOrIsSwitchedOff) {
   }
 }
 
+TEST_F(PurchaseZones, AWalletBelowTheStepPaysOneAndEmpties) {
+  auto* building = GameObject::Create("Tower");
+  auto* z = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [&](TowerUnlockController& z) {
+    Common(z, /*isPlayer=*/false);
+    z.speedMoneyTaking = 5;
+    z.building.Reset(building);
+  });
+  leader.wallet->SetCountOfMoney(3);
+  Place({0, 0, 0});
+  rt.StepFrames(30);
+  EXPECT_EQ(leader.wallet->CountOfMoney(), 0);
+  EXPECT_EQ(z->RequiredMoneyForUpgrade(), 12 - 1);
+  EXPECT_NEAR(z->FillAmount(), 5.0f / 12, 1e-5f) << "the ring moves by a whole step";
+}
+
+TEST_F(PurchaseZones, PartPaymentsStayForTheNextVisit) {
+  struct Case {
+    Kind kind;
+    bool resumesWithoutLeaving;
+  };
+  // Money back while he stands there: the tower goes on, the garage waits for
+  // him to come in again.
+  for (Case c : {Case{Kind::Tower, true}, Case{Kind::Car, false}}) {
+    SCOPED_TRACE(c.kind == Kind::Tower ? "tower" : "garage");
+    Zone z = Build(c.kind, /*isPlayer=*/true);
+    leader.wallet->SetCountOfMoney(5);
+    Place({0, 0, 0});
+    rt.StepFrames(60);
+    ASSERT_EQ(leader.wallet->CountOfMoney(), 0);
+    const int left = z.zone->RequiredMoneyForUpgrade();
+    EXPECT_LT(left, z.zone->costOfHouse);
+    leader.wallet->SetCountOfMoney(100);
+    rt.StepFrames(90);
+    EXPECT_EQ(z.done(), c.resumesWithoutLeaving);
+    if (!c.resumesWithoutLeaving) {
+      EXPECT_EQ(z.zone->RequiredMoneyForUpgrade(), left);
+      Place({30, 0, 0});
+      rt.Step();
+      Place({0, 0, 0});
+      EXPECT_GE(rt.StepUntil(z.done, 120), 0);
+    }
+    EXPECT_EQ(leader.wallet->CountOfMoney(), 100 - left);
+    Remove(z);
+  }
+}
+
+TEST_F(PurchaseZones, ARivalLeaderCannotBuyThePlayersBuilding) {
+  Zone z = Build(Kind::Tower, /*isPlayer=*/true);
+  Leader rival = MakeLeader("Rival", {0, 0, 0});
+  rival.wallet->SetCountOfMoney(1000);
+  rt.StepFrames(90);
+  EXPECT_EQ(rival.wallet->CountOfMoney(), 1000);
+  EXPECT_FALSE(z.done());
+}
+
+TEST_F(PurchaseZones, TheSoldierLevelZoneSellsUpToItsLastLevelAndCloses) {
+  GameObject* b = GameObject::Create("Barracks");
+  b->SetActive(false);
+  auto* barracks = b->AddComponent<UnitsPurchaseController>();
+  GameObject* looks = GameObject::Create("Looks");
+  for (int i = 0; i < 3; ++i) GameObject::Create("Look" + std::to_string(i), looks->transform())->SetActive(i == 0);
+  GameObject* reward = GameObject::Create("Reward");
+  reward->SetActive(false);
+  auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](UnitLvlUpgrader& z) {
+    Common(z, /*isPlayer=*/true);
+    z._unitsPurchaseController.Reset(barracks);
+    z.upgradedBuildingsParent.Reset(looks);
+    z.maxUnitLvl = 2;
+    z.rewardButton.Reset(reward);
+  });
+  leader.wallet->SetCountOfMoney(1000);
+  Place({0, 0, 0});
+  ASSERT_GE(rt.StepUntil([&] { return !z->gameObject()->activeSelf(); }, 600), 0);
+  EXPECT_EQ(barracks->UnitLvl(), 2);
+  EXPECT_EQ(leader.wallet->CountOfMoney(), 1000 - 2 * 30);
+  EXPECT_TRUE(reward->activeSelf());
+  EXPECT_FALSE(looks->transform()->GetChild(0)->gameObject()->activeSelf());
+  EXPECT_TRUE(looks->transform()->GetChild(2)->gameObject()->activeSelf());
+  // A reward past the building's looks keeps the last one.
+  barracks->SetUnitLvl(5);
+  z->maxUnitLvl = 9;
+  z->gameObject()->SetActive(true);
+  rt.StepFrames(150);
+  EXPECT_EQ(barracks->UnitLvl(), 6);
+  EXPECT_TRUE(looks->transform()->GetChild(2)->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace base_test
