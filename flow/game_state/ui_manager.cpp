@@ -10,6 +10,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "flow/progression/build_indices.h"
 #include "flow/progression/level_links.h"
 #include "flow/progression/scene_progression.h"
 #include "flow/settings/settings_handler.h"
@@ -30,6 +31,7 @@ TURF_REGISTER_COMPONENT(UIManager, "UIManager", engine::Behaviour) {
       .Field("levelCompleteScreen", &UIManager::levelCompleteScreen)
       .Field("levelLoseScreen", &UIManager::levelLoseScreen)
       .Field("_miniMap", &UIManager::_miniMap)
+      .Field("tuning", &UIManager::tuning)
       .Method("OnPlayButton", &UIManager::OnPlayButton)
       .Method("OnMenuStart", &UIManager::OnMenuStart)
       .Method("RestartLevel", &UIManager::RestartLevel)
@@ -126,7 +128,7 @@ void UIManager::Update() {
 
 void UIManager::OnApplicationPause(bool) {
   engine::Scene* s = engine::SceneManager::GetActiveScene();
-  if (!s || s->buildIndex() < 2) return;
+  if (!s || s->buildIndex() < kFirstLevelBuildIndex) return;
   if (_sceneProgression) _sceneProgression->SaveCurrentSceneVars(LevelLinks::CurrentProgress());
   SetIsSendingAnalytics(1);
 }
@@ -145,14 +147,14 @@ void UIManager::StartGame() {
 }
 
 engine::Routine UIManager::LoseSequence() {
-  co_await engine::WaitSeconds{kLoseScreenDelaySeconds};
+  co_await engine::WaitSeconds{FlowTuning::Of(tuning).loseScreenDelay};
   Show(hudScreen, false);
   Show(levelLoseScreen, true);
   Show(_miniMap, false);
 }
 
 engine::Routine UIManager::LevelCompleteSequence() {
-  co_await engine::WaitSeconds{kCompleteScreenDelaySeconds};
+  co_await engine::WaitSeconds{FlowTuning::Of(tuning).completeScreenDelay};
   Show(hudScreen, false);
   Show(levelCompleteScreen, true);
   Show(_miniMap, false);
@@ -203,4 +205,4 @@ void UIManager::LoadNextLevel() {
   }
 }
 
-void UIManager::RestartLevelOnQuit() { engine::SceneManager::LoadScene(1); }
+void UIManager::RestartLevelOnQuit() { engine::SceneManager::LoadScene(kHubBuildIndex); }

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "flow/tuning/flow_tuning.h"
 
 enum class GameState { None = 0, Menu = 1, PreGame = 2, Game = 3, LevelComplete = 4, LevelFailed = 5 };
 
@@ -26,8 +27,6 @@ class UIManager : public engine::Behaviour {
   static constexpr const char* InstanceIDStateKey = "InstanceIDState";
   static constexpr const char* IsSendingAnalyticsKey = "isSendingAnalyticsPrefs";
   static constexpr const char* TimerForAdsKey = "timerForAdsPref";
-  static constexpr float kLoseScreenDelaySeconds = 0.75f;      ///< [s] game time
-  static constexpr float kCompleteScreenDelaySeconds = 1.9f;  ///< [s] game time
 
   // Read by every gameplay system; reset to None by the static reset hook.
   static inline GameState currentState = GameState::None;
@@ -50,6 +49,7 @@ class UIManager : public engine::Behaviour {
 
   engine::Ref<engine::GameObject> mainMenuScreen, hudScreen, levelCompleteScreen, levelLoseScreen,
       _miniMap;
+  std::shared_ptr<FlowTuning> tuning;  ///< data/flow.json (screen delays); none: the defaults
 
   const char* TypeName() const override { return "UIManager"; }
 

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "flow/progression/build_indices.h"
 #include "flow/progression/level_links.h"
 #include "framework/di/injection_table_builder.h"
 #include "services/analytics/analytics_handler.h"
@@ -39,12 +40,15 @@ TURF_INJECTION_TABLE(SceneProgression) { t.In("_analytics", &SceneProgression::_
 
 TURF_REGISTER_COMPONENT(SceneProgression, "SceneProgression", Template::Scripts::DI::InjectedMono) {
   t.Method("LoadNextSceneFromFirstScene", &SceneProgression::LoadNextSceneFromFirstScene)
-      .Method("ReloadScene", &SceneProgression::ReloadScene);
+      .Method("ReloadScene", &SceneProgression::ReloadScene)
+      .Field("tuning", &SceneProgression::tuning);
 }
 
 // [SECTION] counters
 
-int SceneProgression::CurrentScene() const { return Prefs::GetInt(CurrentSceneKey, 1); }
+int SceneProgression::CurrentScene() const {
+  return Prefs::GetInt(CurrentSceneKey, kHubBuildIndex);
+}
 void SceneProgression::SetCurrentScene(int v) { Prefs::SetInt(CurrentSceneKey, v); }
 int SceneProgression::TotalFinishedScenes() const { return Prefs::GetInt(TotalFinishedScenesKey, 1); }
 void SceneProgression::SetTotalFinishedScenes(int v) { Prefs::SetInt(TotalFinishedScenesKey, v); }
@@ -80,7 +84,7 @@ int SceneProgression::ElapsedLevelSeconds() const {
 
 void SceneProgression::OnSyncAfterStart() {
   // The boot scene and the hub are not levels: no report, no clock.
-  if (ActiveBuildIndex() < 2) return;
+  if (ActiveBuildIndex() < kFirstLevelBuildIndex) return;
   if (_analytics)
     _analytics->LevelStart(TotalFinishedScenes(), ActiveLevelName(), TotalLvlCount(),
                            LevelLinks::Difficulty(), LvlLoop(), kLevelType, kGameMode);
@@ -99,7 +103,7 @@ void SceneProgression::ClampCurrentSceneToBuild() {
 
 void SceneProgression::LoadNextSceneFromFirstScene() {
   ClampCurrentSceneToBuild();
-  if (CurrentScene() <= 0) SetCurrentScene(1);
+  if (CurrentScene() <= kBootBuildIndex) SetCurrentScene(kHubBuildIndex);
   engine::Log(std::to_string(CurrentScene()));
   engine::SceneManager::LoadScene(CurrentScene());
 }
@@ -115,8 +119,8 @@ void SceneProgression::LoadHub(bool isWon, const std::string& result, int progre
 }
 
 engine::Routine SceneProgression::LoadHubAfterDelay() {
-  co_await engine::WaitSeconds{kHubLoadDelaySeconds};
-  engine::SceneManager::LoadScene(1);
+  co_await engine::WaitSeconds{FlowTuning::Of(tuning).hubLoadDelay};
+  engine::SceneManager::LoadScene(kHubBuildIndex);
 }
 
 void SceneProgression::SaveCurrentSceneVars(int progressOflvl) {
@@ -148,10 +152,10 @@ void SceneProgression::LoadNextScene(bool isFinalRandom) {
   // Every level is done: from here on the levels come round again.
   if (!isFinalRandom) {
     engine::SceneManager::LoadScene(n - 1);
-  } else if (n == 2) {
-    engine::SceneManager::LoadScene(1);
+  } else if (n == kFirstLevelBuildIndex) {
+    engine::SceneManager::LoadScene(kHubBuildIndex);
   } else {
-    const int pick = engine::Random::Range(2, n);  // 2 .. n-1
+    const int pick = engine::Random::Range(kFirstLevelBuildIndex, n);  // first level .. n-1
     SetLastLoadedScene(pick);
     engine::SceneManager::LoadScene(pick);
   }

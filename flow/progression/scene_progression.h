@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
+#include "flow/tuning/flow_tuning.h"
 #include "framework/di/injected_mono.h"
 
 class AnalyticsHandler;
@@ -28,7 +29,6 @@ class SceneProgression : public Template::Scripts::DI::InjectedMono {
   static constexpr const char* ProgressOfLvlKey = "ProgressOfCurrentLvl";
   static constexpr const char* NameOfCurrentLvlKey = "NameOfCurrentLvl";
   static constexpr const char* DifficultyOfLvlKey = "DifficultyOfLvl";
-  static constexpr float kHubLoadDelaySeconds = 0.5f;  ///< [s] game time from a finish to the hub
 
   void OnSyncAfterStart() override;
 
@@ -57,6 +57,7 @@ class SceneProgression : public Template::Scripts::DI::InjectedMono {
   bool LevelClockStarted() const { return _levelClockStarted; }
 
   engine::Ref<AnalyticsHandler> _analytics;  // In
+  std::shared_ptr<FlowTuning> tuning;  ///< data/flow.json (delay to the hub); none: the defaults
 
   const char* TypeName() const override { return "SceneProgression"; }
 

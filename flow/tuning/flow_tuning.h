@@ -16,14 +16,14 @@ class FlowTuning : public engine::DataAsset {
   float tapHintDelay = 0.5f;         ///< [s] [>=0] from the tap hint's start to its animation
 
   // [SECTION] ambient music: volume and pitch tweened toward these while an enemy is in sight
-  float dangerVolume = 0.1f;          ///< [0..1]
-  float dangerVolumeSeconds = 5;      ///< [s] [>=0]
-  float dangerPitch = 1.02f;          ///< [>0]
-  float dangerPitchSeconds = 15;      ///< [s] [>=0]
-  float calmVolume = 0.05f;           ///< [0..1] and toward these otherwise
-  float calmVolumeSeconds = 4;        ///< [s] [>=0]
-  float calmPitch = 0.98f;            ///< [>0]
-  float calmPitchSeconds = 10;        ///< [s] [>=0]
+  float dangerVolume = 0.1f;      ///< [0..1]
+  float dangerVolumeSeconds = 5;  ///< [s] [>=0]
+  float dangerPitch = 1.02f;      ///< [>0]
+  float dangerPitchSeconds = 15;  ///< [s] [>=0]
+  float calmVolume = 0.05f;       ///< [0..1] and toward these otherwise
+  float calmVolumeSeconds = 4;    ///< [s] [>=0]
+  float calmPitch = 0.98f;        ///< [>0]
+  float calmPitchSeconds = 10;    ///< [s] [>=0]
 
   // The file's figures, or the defaults when a behaviour names no file.
   static const FlowTuning& Of(const std::shared_ptr<FlowTuning>& asset);

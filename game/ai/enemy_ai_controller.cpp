@@ -24,13 +24,9 @@ TURF_REGISTER_COMPONENT(EnemyAIController, "EnemyAIController", engine::Behaviou
       .Field("projectile", &E::projectile)
       .Field("isVehicle", &E::isVehicle)
       .Field("vehicleTower", &E::vehicleTower)
-      .Field("gunAudio", &E::gunAudio);
+      .Field("gunAudio", &E::gunAudio)
+      .Field("tuning", &E::tuning);
 }
-
-namespace {
-constexpr float kTurretTurnRate = 15;       // [1/s] blend factor per second
-constexpr float kProjectileFlight = 0.15f;  // [s]
-}  // namespace
 
 void EnemyAIController::Start() {
   firstPos = transform()->position();
@@ -121,7 +117,8 @@ void EnemyAIController::Update() {
 }
 
 void EnemyAIController::Chase() {
-  const bool moving = agent_ && glm::length(agent_->Velocity()) > 0.1f;
+  const bool moving =
+      agent_ && glm::length(agent_->Velocity()) > AITuning::Of(tuning).guardRunningSpeed;
   SetBool("IsRunning", moving);
   if (!moving) SetBool("IsAttacking", false);
 
@@ -163,7 +160,8 @@ void EnemyAIController::Attack() {
         if (glm::length(to) > 0.00001f)
           tower->SetRotation(engine::math::Lerp(tower->rotation(),
                                                 engine::math::LookRotation(glm::normalize(to)),
-                                                engine::Time::deltaTime() * kTurretTurnRate));
+                                                engine::Time::deltaTime() *
+                                                    AITuning::Of(tuning).guardTurretTurnRate));
       }
     } else {
       const engine::Vec3 to = target->position() - transform()->position();
@@ -184,7 +182,7 @@ void EnemyAIController::Attack() {
     engine::Ref<engine::GameObject> shot(bullet);
     engine::Ref<EnemyAIController> self(this);
     engine::TweenMove(bullet->transform(), {p.x, bullet->transform()->position().y, p.z},
-                      kProjectileFlight)
+                      AITuning::Of(tuning).guardShotFlight)
         .OnComplete([shot, self] {
           if (!shot) return;
           shot->SetActive(false);
@@ -198,7 +196,8 @@ void EnemyAIController::Attack() {
         });
   }
   if (engine::AudioSource* sound = gunAudio.get()) {
-    sound->SetPitch(engine::Random::Range(1.0f, 1.2f));
+    sound->SetPitch(engine::Random::Range(AITuning::Of(tuning).guardShotPitchMin,
+                                          AITuning::Of(tuning).guardShotPitchMax));
     sound->Play();
   }
   SetBool("IsAttacking", true);

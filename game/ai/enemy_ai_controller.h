@@ -13,6 +13,7 @@
 #include "engine/core/layer_mask.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "game/ai/ai_tuning.h"
 
 namespace engine {
 class Animator;
@@ -42,6 +43,7 @@ class EnemyAIController : public engine::Behaviour {
   bool isVehicle = false;                       ///< turns `vehicleTower` instead of itself
   engine::Ref<engine::Transform> vehicleTower;  ///< the vehicle's turret
   engine::Ref<engine::AudioSource> gunAudio;    ///< the shot sound
+  std::shared_ptr<AITuning> tuning;             ///< data/ai.json; none: the defaults
 
   bool IsVehicle() const { return isVehicle; }
   void SetIsVehicle(bool v) { isVehicle = v; }

@@ -14,7 +14,27 @@ def write(path, header, objects):
   with open(ROOT + path, 'w') as f:
     f.write(header + '\n' + json.dumps({'objects': objects}, indent=1) + '\n')
 
-def C(_t, **kw): d = {'type': _t}; d.update(kw); return d
+# The data assets that hold the designers' tunables (assets/data/); every component that reads one names it.
+TUNING = {t: 'data/combat.json' for t in ('PlayerHealth', 'EnemyHealth', 'ConquerTowerHealth', 'BarracksHPRegenerator',
+                                          'ShootCombat')}
+TUNING.update({t: 'data/ai.json' for t in ('PlayerAIMovement', 'EnemyAIMovement', 'EnemyAIController')})
+TUNING.update({t: 'data/player.json' for t in ('CharacterMovement', 'CameraFollowing', 'CameraRotator')})
+TUNING.update({t: 'data/army.json' for t in ('ArmyFormation', 'UnitsPurchaseController', 'UnitsCountUpgradeSystem')})
+TUNING.update({t: 'data/economy.json' for t in ('ConquerBuildingController', 'LootableMoney', 'LootableMetal',
+                                                'LootExchangeController', 'GunPickUpSound')})
+TUNING.update({t: 'data/flow.json' for t in ('UIManager', 'AmbientFader', 'ClickTutoralUi')})
+
+def C(_t, **kw):
+  d = {'type': _t}; d.update(kw)
+  if _t in TUNING: d.setdefault('tuning', TUNING[_t])
+  return d
+
+def name_tuning(objs):
+  """The flow's base objects were written by hand: give their components the same tuning files."""
+  for o in objs:
+    for c in o.get('components', []):
+      if c.get('type') in TUNING: c.setdefault('tuning', TUNING[c['type']])
+    name_tuning(o.get('children', []))
 
 # --- small templates ---
 write(T + 'formation_slot.json', '// A formation slot around a leader; a soldier takes it when the army joins.',
@@ -171,6 +191,7 @@ print('templates ok')
 # --- the level scene ---
 # The flow's screens, system object and HUD, to which the district is added.
 scene = jc.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'level01_base.json'))
+name_tuning(scene['objects'])
 keep = [o for o in scene['objects'] if o.get('id') not in (1, 2, 3)]
 def find(objs, id):
   for o in objs:

@@ -100,7 +100,9 @@ TEST_F(HealthTest, DeathVariants) {
     switch (c.kind) {
       case Kind::Player: h = MakeUnit<PlayerHealth>("Unit", 10, c.body, squad->transform()); break;
       case Kind::Rival: h = MakeUnit<EnemyHealth>("Unit", 10, c.body, squad->transform()); break;
-      case Kind::Post: h = MakeUnit<ConquerTowerHealth>("Unit", 10, c.body, squad->transform()); break;
+      case Kind::Post:
+        h = MakeUnit<ConquerTowerHealth>("Unit", 10, c.body, squad->transform());
+        break;
     }
     if (auto* p = dynamic_cast<PlayerHealth*>(h)) p->isTower = c.tower;
     if (auto* e = dynamic_cast<EnemyHealth*>(h)) e->isTower = c.tower;
