@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/log.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
             "broken_no_condition.json",
             "layers[0] \"Base\" transitions[0]: field \"conditions\": a transition without an exit "
             "time needs a condition"},
-        BrokenCase{"missing.json", "cannot open file"}));
+        BrokenCase{"missing.json", "cannot open file"}),
+    [](const auto& info) { return turf_test::ParamName(info.param.file); });
 
 struct InlineCase {
   const char* text;
@@ -213,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{
             "{" TURF_LAYERS(",\"transitions\":[{\"from\":\"I\",\"to\":\"I\",\"hasExitTime\":true,"
                             "\"duration\":-1}]") "}",
-            "layers[0] \"B\" transitions[0]: field \"duration\": must be at least 0, got -1"}));
+            "layers[0] \"B\" transitions[0]: field \"duration\": must be at least 0, got -1"}),
+    [](const auto& info) { return turf_test::ParamName(info.param.fault); });
 
 #undef TURF_LAYERS
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/log.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -82,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"areas": [{"name": "Walkable", "id": 0, "cost": -1}]})",
                 "NAV: levels/nav.json: areas[0].cost: -1 is out of range (0, 1000000]"},
         BadCase{R"({"areas": [{"name": "Road", "id": 3}]})",
-                "NAV: levels/nav.json: areas: \"Walkable\" with id 0 is required"}));
+                "NAV: levels/nav.json: areas: \"Walkable\" with id 0 is required"}),
+    [](const auto& info) {
+      std::string_view line = info.param.line;
+      return turf_test::ParamName(line.substr(line.find(".json: ") + 7));
+    });
 
 TEST(NavSettings, MissingFileIsOneErrorNamingIt) {
   LogCapture capture;

@@ -4,6 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/ui_mesh.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The 36 degrees left open end at the left edge's middle.
         FillCase{"radial almost full", Image::FillMethod::Radial360, 3, true, 0.9f,
                  1 - std::tan(36.0f * engine::math::kDeg2Rad) / 8.0f}),
-    [](const testing::TestParamInfo<FillCase>& i) { return "Case" + std::to_string(i.index); });
+    [](const auto& info) { return turf_test::ParamName(info.param.what); });
 
 TEST(FillGeometryShape, HorizontalFillKeepsTheOriginEdgeAndCutsTheTexture) {
   UiMeshBuilder mesh;

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/input.h"
 #include "engine/ui/canvas.h"
+#include "tests/param_name.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0},
                  {40, 20},
                  {70, 70, 40, 20}}),
-    [](const testing::TestParamInfo<RectCase>& i) { return "Case" + std::to_string(i.index); });
+    [](const auto& info) { return turf_test::ParamName(info.param.what); });
 
 class RectInCanvas : public testing::Test {
  protected:
@@ -169,7 +170,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScalerMaths,
                                          ScalerCase{{2160, 960}, 0.5f, 1},  // 2x and 0.5x cancel
                                          ScalerCase{{1080, 3840}, 0.5f, 1.41421356f},
                                          ScalerCase{{0, 0}, 0.5f, 1},       // no screen: unscaled
-                                         ScalerCase{{1080, 1920}, 7, 1}));  // match clamped
+                                         ScalerCase{{1080, 1920}, 7, 1}),  // match clamped
+                         [](const auto& info) {
+                           const ScalerCase& c = info.param;
+                           return "Screen" + turf_test::NumberName(c.screen.x) + "x" +
+                                  turf_test::NumberName(c.screen.y) + "Match" +
+                                  turf_test::NumberName(c.match);
+                         });
 
 TEST(ScalerMode, ConstantPixelSizeUsesItsFactor) {
   engine::CanvasScaler scaler;

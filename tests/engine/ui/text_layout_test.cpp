@@ -10,6 +10,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/ui/text.h"
+#include "tests/param_name.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -117,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(NineWays, TextAlignment,
                                          AlignCase{TextAnchor::MiddleRight, 2, 1},
                                          AlignCase{TextAnchor::LowerLeft, 0, 2},
                                          AlignCase{TextAnchor::LowerCenter, 1, 2},
-                                         AlignCase{TextAnchor::LowerRight, 2, 2}));
+                                         AlignCase{TextAnchor::LowerRight, 2, 2}),
+                         [](const auto& info) {
+                           return "Col" + std::to_string(info.param.col) + "Row" +
+                                  std::to_string(info.param.row);
+                         });
 
 TEST_F(TextLayoutTest, CentredLinesOfABlockEachCentre) {
   TextSettings t;

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/input.h"
 #include "engine/ui/event_system.h"
+#include "tests/param_name.h"
 #include "ui_test_util.h"
 
 namespace {
@@ -99,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoystickDeadZone,
                          testing::Values(DeadZoneCase{0.2f, 0.1f, 0}, DeadZoneCase{0.2f, 0.2f, 0},
                                          DeadZoneCase{0.2f, 0.3f, 0.3f},
                                          DeadZoneCase{0, 0.05f, 0.05f},
-                                         DeadZoneCase{0.5f, -0.7f, -0.7f}));
+                                         DeadZoneCase{0.5f, -0.7f, -0.7f}),
+                         [](const auto& info) {
+                           return "DeadZone" + turf_test::NumberName(info.param.deadZone) +
+                                  "Offset" + turf_test::NumberName(info.param.offset);
+                         });
 
 TEST_F(Joystick, HorizontalOnlyIgnoresVerticalDrag) {
   stick->axisOptions = VirtualJoystick::AxisOptions::Horizontal;

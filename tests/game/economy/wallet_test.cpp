@@ -19,6 +19,7 @@
 #include "game/economy/loot.h"
 #include "game/economy/metal_handler.h"
 #include "game/economy/money_donator.h"
+#include "tests/param_name.h"
 
 using economy_test::EconomyTest;
 using engine::GameObject;
@@ -182,7 +183,14 @@ TEST_P(DonationTest, MovesWholeAmountsOnTheIntervalFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DonationTest,
                          ::testing::Values(DonationCase{0, 7, 5, 8}, DonationCase{20, 0, 25, 1},
-                                           DonationCase{3, 4, 8, 5}, DonationCase{0, 0, 5, 1}));
+                                           DonationCase{3, 4, 8, 5}, DonationCase{0, 0, 5, 1}),
+                         [](const auto& info) {
+                           const DonationCase& c = info.param;
+                           return "Money" + std::to_string(c.money) + "Metal" +
+                                  std::to_string(c.metal) + "Leader" +
+                                  std::to_string(c.leaderMoney) + "And" +
+                                  std::to_string(c.leaderMetal);
+                         });
 
 TEST_F(WalletTest, DonorWithZeroIntervalReportsOnceAndMovesNothing) {
   auto* leader = GameObject::Create("Leader")->AddComponent<MoneyManager>();
