@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/engine_setup.h"
 #include "engine/assets/load_context.h"
 #include "engine/assets/summary.h"
 #include "engine/audio/audio_system.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/sdl/sdl_audio_output.h"
 #include "engine/platform/sdl/window_platform.h"
 #include "engine/platform/settings.h"
 #include "services/sdk/analytics_sdk.h"
@@ -142,25 +144,13 @@ int RunGame(const GameOptions& o) {
     if (logBytes > 0) logFile->SetMaxBytes(static_cast<uint64_t>(logBytes));
   }
 
-  engine::AssetDatabase db(assets);
-  engine::AssetDatabase::SetCurrent(&db);
-  std::vector<engine::BuildEntry> build;
-  {
-    engine::LoadContext layers("layers.json", &db);
-    db.LoadLayers(layers);
-    engine::LoadContext list("build.json", &db);
-    db.LoadBuildList(build, list);
-    PrintErrors(layers);
-    PrintErrors(list);
-    if (!layers.ok() || !list.ok()) return 2;
-  }
-
-  engine::Physics::SetLayerCollisionMatrix(db.collisionMatrix());
-  engine::SceneNavigationConfig nav;
-  bool navOk = engine::LoadNavSettings((assets / "navigation.json").string(), &nav.settings);
-  if (o.validate) return Validate(db, build, navOk ? &nav.settings : nullptr);
-  nav.cacheDir = (dataDir.path / "navcache").string();
-  engine::ConfigureSceneNavigation(&nav);
+  engine::EngineSetup setup({.assets = assets,
+                             .navigation = !o.validate,
+                             .navCacheDir = (dataDir.path / "navcache").string(),
+                             .logErrors = true});
+  if (!setup.ok()) return 2;
+  const std::vector<engine::BuildEntry>& build = setup.build();
+  if (o.validate) return Validate(setup.db(), build, setup.navSettings());
 
   if (!o.headless && !engine::WindowPlatform::DisplayAvailable()) {
     std::fprintf(stderr, "turf: no display available; run with --headless\n");
@@ -194,7 +184,8 @@ int RunGame(const GameOptions& o) {
   EconomyFeedback::success = [] { sdk::Haptics::Success(); };
   engine::AudioSystemDef audio;
   audio.headless = o.headless;
-  engine::AudioSystem::Open(audio);
+  audio.openDevice = engine::OpenSdlAudioOutput;
+  setup.OpenAudio(audio);
 
   int start = o.scene.value_or(0);
   if (start >= static_cast<int>(build.size())) {
@@ -210,14 +201,7 @@ int RunGame(const GameOptions& o) {
   int status = 0;
   {
     engine::Runtime rt(ro);
-    rt.SetBuildList(build);
-    rt.SetSceneBuilder([&db](engine::Scene& scene, const engine::BuildEntry& entry) {
-      engine::LoadContext ctx(entry.path, &db);
-      bool ok = db.BuildScene(scene, entry.path, ctx);
-      PrintErrors(ctx);
-      if (!ok) engine::LogError("SCENE: \"" + entry.name + "\" has faults and was not loaded");
-      return ok;
-    });
+    setup.Attach(rt);
     std::unique_ptr<engine::WindowPlatform> window;
     if (!o.headless) {
       window = std::make_unique<engine::WindowPlatform>();
@@ -266,7 +250,6 @@ int RunGame(const GameOptions& o) {
     }
   }
   sdk::AnalyticsSdk::Shutdown();
-  engine::AudioSystem::Close();
   engine::Prefs::Close();
   return status;
 }

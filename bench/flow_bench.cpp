@@ -4,13 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/load_context.h"
-#include "engine/audio/audio_system.h"
+#include "engine/assets/engine_setup.h"
 #include "engine/core/runtime.h"
-#include "engine/physics/physics.h"
 #include "engine/platform/log.h"
 #include "flow/game_state/ui_manager.h"
 
@@ -22,36 +18,22 @@ constexpr int kLevelIndex = 2;
 // Navigation is left off: its bake has benchmarks of its own.
 class ShippedLevel {
  public:
-  ShippedLevel() : db_(std::string(TURF_SOURCE_DIR) + "/assets") {
-    engine::AssetDatabase::SetCurrent(&db_);
-    engine::LoadContext layers("layers.json", &db_);
-    engine::LoadContext list("build.json", &db_);
-    ok_ = db_.LoadLayers(layers) && db_.LoadBuildList(build_, list) &&
-          static_cast<int>(build_.size()) > kLevelIndex;
-    engine::Physics::SetLayerCollisionMatrix(db_.collisionMatrix());
-    engine::AudioSystemDef audio;
-    audio.headless = true;
-    engine::AudioSystem::Open(audio);
-    rt_.SetBuildList(build_);
-    rt_.SetSceneBuilder([this](engine::Scene& scene, const engine::BuildEntry& entry) {
-      engine::LoadContext ctx(entry.path, &db_);
-      return db_.BuildScene(scene, entry.path, ctx) && ctx.ok();
-    });
-  }
-  ~ShippedLevel() {
-    engine::AudioSystem::Close();
-    engine::AssetDatabase::SetCurrent(nullptr);
+  ShippedLevel() {
+    setup_.OpenAudio({.headless = true});
+    setup_.Attach(rt_);
   }
 
-  bool Load() { return ok_ && rt_.LoadSceneNow(kLevelIndex); }
+  bool Load() {
+    return setup_.ok() && static_cast<int>(setup_.build().size()) > kLevelIndex &&
+           rt_.LoadSceneNow(kLevelIndex);
+  }
   engine::Runtime& rt() { return rt_; }
 
  private:
   engine::LogCapture quiet_;  // the level's start reports stay out of the figures' output
-  engine::AssetDatabase db_;
-  std::vector<engine::BuildEntry> build_;
+  engine::EngineSetup setup_{
+      {.assets = std::string(TURF_SOURCE_DIR) + "/assets", .navigation = false}};
   engine::Runtime rt_;
-  bool ok_ = false;
 };
 
 void BM_LoadLevelScene(benchmark::State& state) {

@@ -24,8 +24,23 @@ endfunction()
 
 # A layer library made from every source file under its folder. Globbing keeps
 # the folder the single source of truth for what belongs to a layer.
+#   turf_layer_library(target [EXCLUDE subfolder...] [ONLY subfolder...])
+# EXCLUDE leaves subfolders out (they form a library of their own); ONLY takes
+# just those subfolders.
 function(turf_layer_library target)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE;ONLY")
+  set(srcs "")
+  if(arg_ONLY)
+    foreach(dir ${arg_ONLY})
+      file(GLOB_RECURSE part CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND srcs ${part})
+    endforeach()
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  foreach(dir ${arg_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(srcs)
     add_library(${target} STATIC ${srcs})
   else()

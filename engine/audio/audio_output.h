@@ -1,10 +1,11 @@
 #pragma once
-// Where the mixer's sound goes: an SDL audio device, or nowhere.
+// Where the mixer's sound goes: a device, or nowhere.
 //
-// The device output pulls from the mixer on SDL's audio thread. The silent
+// A device output pulls from the mixer on its own audio thread. The silent
 // output is for headless runs and machines without a device: it moves the
 // mixer on by the frame's real time on the game thread, so sounds end, loop
 // and wait out their delays exactly as they would on a device.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,10 @@ struct AudioDeviceDef {
 
 std::unique_ptr<AudioOutput> MakeSilentAudioOutput(int sampleRate);
 
-// Opens the default playback device through SDL's audio subsystem alone. Null
-// on failure (no driver, no device), with `error` set to one tagged line.
-std::unique_ptr<AudioOutput> OpenDeviceAudioOutput(const AudioDeviceDef& def, std::string& error);
+// Opens a playback device: null on failure with `error` set to one tagged
+// line. The window platform provides one (engine/platform/sdl); the engine
+// itself never touches a device.
+using AudioDeviceOpener =
+    std::function<std::unique_ptr<AudioOutput>(const AudioDeviceDef& def, std::string& error)>;
 
 }  // namespace engine

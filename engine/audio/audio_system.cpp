@@ -50,9 +50,9 @@ void EnsureOpen() {
 
 bool AudioSystem::Open(const AudioSystemDef& def) {
   std::unique_ptr<AudioOutput> output;
-  if (!def.headless) {
+  if (!def.headless && def.openDevice) {
     std::string error;
-    output = OpenDeviceAudioOutput(def.device, error);
+    output = def.openDevice(def.device, error);
     if (!output) Log(error + "; sounds run silent");
   }
   if (!output) output = MakeSilentAudioOutput(def.silentSampleRate);

@@ -1,7 +1,7 @@
 #pragma once
 // The game's one mixer and its output, and the clip cache.
 //
-// The app opens it once at start-up (windowed: the SDL device when there is
+// The app opens it once at start-up (windowed: the device when there is
 // one; headless or without a device: the silent output) and calls Update once a
 // frame with the unscaled step; sounds follow real time, so music plays on
 // while the settings panel holds the game at time scale 0. Until Open is
@@ -17,9 +17,12 @@ namespace engine {
 
 struct AudioSystemDef {
   bool headless = false;         ///< never touch a device
-  AudioDeviceDef device;         ///< what to ask the device for
+  AudioDeviceDef device{};       ///< what to ask the device for
   int silentSampleRate = 48000;  ///< [Hz] mixer rate without a device
   int maxVoices = 64;            ///< [1..4096]
+  // How to open the device when not headless (the app passes the window
+  // platform's); none means the silent output.
+  AudioDeviceOpener openDevice{};
 };
 
 class AudioSystem {

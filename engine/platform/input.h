@@ -49,10 +49,15 @@ class Screen {
   static void SetSize(int width, int height);
   static constexpr int kDefaultWidth = 540;
   static constexpr int kDefaultHeight = 960;
+  // True while the window platform has a window open. Headless code asks here
+  // (it never links the window platform itself).
+  static bool windowOpen() { return windowOpen_; }
+  static void SetWindowOpen(bool open) { windowOpen_ = open; }
 
  private:
   static inline int width_ = kDefaultWidth;
   static inline int height_ = kDefaultHeight;
+  static inline bool windowOpen_ = false;
 };
 
 // [SECTION] Input

@@ -1,7 +1,7 @@
 #pragma once
 // The UI's geometry: textures as the CPU holds them, vertices, and the
 // builder that graphics write their triangles into. All headless; the
-// renderer (ui_renderer.h) only uploads what is here.
+// renderer (render/gl/ui_renderer.h) only uploads what is here.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
-#include "engine/platform/sdl/window_platform.h"
+#include "engine/platform/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -47,7 +47,7 @@ const bool kTrack = RegisterFrameHook(FramePhase::Input, 50, [](Runtime&) { AdCa
 }  // namespace
 
 void AdCardView::Track() {
-  bool window = WindowPlatform::Current() && WindowPlatform::Current()->IsOpen();
+  const bool window = Screen::windowOpen();
   sdk::AdMediation::SetCardViewAttached(window);
   if (!window || g_view || !sdk::AdMediation::Card().showing) return;
   auto* g = GameObject::Create("AdCard");

@@ -244,6 +244,7 @@ bool WindowPlatform::Open(const WindowOptions& options, std::string* error) {
   }
   s.UpdateScreenSize();
   g_current = this;
+  Screen::SetWindowOpen(true);
   if (options.fullscreen) SetFullscreen(true);
   for (int i = 0; i < SDL_NumJoysticks(); ++i) s.OpenPad(i);
   s.lastPresent = Clock::now();
@@ -280,7 +281,10 @@ void WindowPlatform::Close() {
     s.sdlStarted = false;
   }
   s.frameDrawn = false;
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) {
+    g_current = nullptr;
+    Screen::SetWindowOpen(false);
+  }
 }
 
 // [SECTION] events

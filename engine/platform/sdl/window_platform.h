@@ -3,8 +3,9 @@
 // engine::Input and the runtime, the 3D pass as a frame hook, present with a
 // frame limiter, screenshots and gamepad rumble.
 //
-// This header pulls in neither SDL nor GL, so the app and the haptics
-// service can include it in a headless build.
+// This header pulls in neither SDL nor GL, but it belongs to the window
+// library (turf_engine_window): only the app and the window tests include it.
+// Headless code asks engine::Screen whether a window is open.
 //
 // The app's loop:
 //   WindowPlatform window;

@@ -1,3 +1,9 @@
+// [SECTION] shaders
+// [SECTION] blend factors and GPU records
+// [SECTION] state
+// [SECTION] meshes, the frame buffer and textures
+// [SECTION] passes
+// [SECTION] GlRenderer
 #include "engine/render/gl/gl_renderer.h"
 
 #include <epoxy/gl.h>
@@ -142,6 +148,7 @@ void main() {
 }
 )";
 
+// [SECTION] blend factors and GPU records
 GLenum BlendOf(BlendFactor f) {
   switch (f) {
     case BlendFactor::Zero:
@@ -201,6 +208,7 @@ struct GlRenderer::Impl {
   void DrawBillboards(const DrawList& list);
 };
 
+// [SECTION] meshes, the frame buffer and textures
 void GlRenderer::Impl::MakeMesh(PrimitiveMesh which) {
   const MeshData& m = GetPrimitiveMesh(which);
   std::vector<Vertex> verts(m.positions.size());

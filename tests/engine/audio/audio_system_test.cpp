@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/wav_file.h"
 #include "engine/platform/log.h"
@@ -77,34 +77,36 @@ TEST_F(AudioSystemTest, HeadlessRunsSilentOnRealTime) {
   EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
-// The SDL path, through SDL's dummy driver: a device thread pulls from the
-// mixer, so a short clip ends without any Update from the game side.
-TEST_F(AudioSystemTest, ADeviceDrivesTheMixerFromItsOwnThread) {
-  const char* previous = std::getenv("SDL_AUDIODRIVER");
-  const std::string saved = previous ? previous : "";
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const bool device =
-      engine::AudioSystem::Open({.device = {.sampleRate = 22050, .bufferFrames = 256}});
-  if (previous) {
-    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  } else {
-    ::unsetenv("SDL_AUDIODRIVER");
-  }
-  if (!device) GTEST_SKIP() << "SDL has no dummy audio driver here";
-  EXPECT_TRUE(engine::AudioSystem::HasDevice());
+// The device comes from whoever opens the system (the app passes the window
+// platform's): headless never asks for one, a failed device is one info line
+// and the silent output.
+TEST_F(AudioSystemTest, TheDeviceOpenerIsAskedOnlyOffHeadlessAndMayFail) {
+  int asked = 0;
+  engine::AudioDeviceOpener failing = [&](const engine::AudioDeviceDef& def, std::string& error) {
+    ++asked;
+    EXPECT_EQ(def.sampleRate, 44100);
+    error = "AUDIO: no playback device: none here";
+    return std::unique_ptr<engine::AudioOutput>();
+  };
+  EXPECT_FALSE(engine::AudioSystem::Open(
+      {.headless = true, .device = {.sampleRate = 44100}, .openDevice = failing}));
+  EXPECT_EQ(asked, 0);
 
-  WriteClip("sounds/click.wav", 0.05);
-  engine::AudioMixer& mixer = engine::AudioSystem::Mixer();
-  engine::VoiceId id = mixer.Play({.clip = engine::AudioSystem::LoadClip("sounds/click.wav")});
-  ASSERT_TRUE(id);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (mixer.IsPlaying(id) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FALSE(mixer.IsPlaying(id));
-  engine::AudioSystem::Update(0.0f);  // drops the clip on this thread
-  engine::AudioSystem::Close();
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::AudioSystem::Open({.headless = false,
+                                          .device = {.sampleRate = 44100},
+                                          .silentSampleRate = 16000,
+                                          .openDevice = failing}));
+  EXPECT_EQ(asked, 1);
   EXPECT_FALSE(engine::AudioSystem::HasDevice());
+  EXPECT_EQ(engine::AudioSystem::SampleRate(), 16000);
+  EXPECT_EQ(log.Lines(engine::LogLevel::Info),
+            std::vector<std::string>{"AUDIO: no playback device: none here; sounds run silent"});
+
+  // No opener at all: silent, and nothing to report.
+  engine::LogCapture quiet;
+  EXPECT_FALSE(engine::AudioSystem::Open({.headless = false}));
+  EXPECT_TRUE(quiet.Lines(engine::LogLevel::Info).empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "services/rewards/ressurection_controller.h"
+#include "game/rewards/ressurection_controller.h"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 #include "game/combat/enemy_health.h"
 #include "game/combat/player_health.h"
 #include "game/combat/shoot_combat.h"
-#include "services/rewards/ressurection_controller.h"
+#include "game/rewards/ressurection_controller.h"
 
 using engine::GameObject;
 using engine::Vec3;

@@ -2,7 +2,7 @@
 // [SECTION] GL objects and uploads
 // [SECTION] passes
 // [SECTION] frame hooks
-#include "engine/ui/ui_renderer.h"
+#include "engine/render/gl/ui_renderer.h"
 
 #include <epoxy/gl.h>
 
