@@ -3,31 +3,21 @@
 // run ends undecided and says so; with --dev every level is ended by key,
 // each level of one process alike, and the run stops by itself in the hub.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "tests/game/level/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using level_test::ReadAll;
+using level_test::RunTurf;
 
 void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
@@ -56,7 +46,7 @@ class AutoplayRun : public ::testing::Test {
       {"name": "Boot", "path": "scenes/boot.json"}, {"name": "Hub", "path": "scenes/hub.json"},
       {"name": "Level 1", "path": "scenes/level01.json"},
       {"name": "Level 2", "path": "scenes/level02.json"}]})");
-    std::string hub = ReadFile(assets / "scenes/hub.json");
+    std::string hub = ReadAll(assets / "scenes/hub.json");
     const std::string from = "\"levelBuildIndex\": 2";
     ASSERT_NE(hub.find(from), std::string::npos);
     hub.replace(hub.find(from), from.size(), "\"levelBuildIndex\": 3");
@@ -67,29 +57,20 @@ class AutoplayRun : public ::testing::Test {
   }
 
   // No frame or time limit: the run must end by itself.
-  RunResult Run(const std::string& flags) {
-    const std::string cmd = "timeout 120 '" + std::string(TURF_GAME_EXE) +
-                            "' --headless --autoplay --scene 2 --assets '" + assets.string() +
-                            "' --data-dir '" + (dir / "data").string() + "' --summary '" +
-                            (dir / "summary.json").string() + "' " + flags + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+  level_test::GameRun Run(const std::string& flags) {
+    return RunTurf("--headless --autoplay --scene 2 --assets '" + assets.string() +
+                   "' --data-dir '" + (dir / "data").string() + "' --summary '" +
+                   (dir / "summary.json").string() + "' " + flags);
   }
   nlohmann::json Summary() const {
-    return nlohmann::json::parse(ReadFile(dir / "summary.json"), nullptr, false);
+    return nlohmann::json::parse(ReadAll(dir / "summary.json"), nullptr, false);
   }
 
   fs::path dir, assets;
 };
 
 TEST_F(AutoplayRun, WithoutDevAnUndecidedLevelEndsTheRunAndSaysSo) {
-  const RunResult r = Run("");
+  const level_test::GameRun r = Run("");
   EXPECT_EQ(r.status, 3) << r.output;
   const nlohmann::json summary = Summary();
   ASSERT_TRUE(summary.is_object()) << r.output;
@@ -97,26 +78,26 @@ TEST_F(AutoplayRun, WithoutDevAnUndecidedLevelEndsTheRunAndSaysSo) {
   EXPECT_EQ(summary["ended_by_key"], false);
   EXPECT_EQ(summary["build_index"], 2);
   EXPECT_EQ(summary["game_state"], "Game") << "nothing pressed F9 for it";
-  const std::string log = ReadFile(dir / "data" / "log.txt");
+  const std::string log = ReadAll(dir / "data" / "log.txt");
   EXPECT_EQ(Count(log, "DEV: level"), 0u) << log;
-  EXPECT_EQ(Count(ReadFile(dir / "data" / "analytics.jsonl"), "\"event\":\"level_finish\""), 0u);
+  EXPECT_EQ(Count(ReadAll(dir / "data" / "analytics.jsonl"), "\"event\":\"level_finish\""), 0u);
 }
 
 // Regression: the autoplayer told scenes apart by their address, which a new
 // scene may reuse, so in one process it never ended a second bare level.
 TEST_F(AutoplayRun, WithDevEachLevelEndsByKeyAndTheRunStopsInTheHub) {
-  const RunResult r = Run("--dev");
+  const level_test::GameRun r = Run("--dev");
   EXPECT_EQ(r.status, 0) << r.output;
   const nlohmann::json summary = Summary();
   ASSERT_TRUE(summary.is_object()) << r.output;
   EXPECT_EQ(summary["undecided"], false);
   EXPECT_EQ(summary["ended_by_key"], true);
   EXPECT_EQ(summary["build_index"], 1) << "back in the hub, every level played";
-  const std::string log = ReadFile(dir / "data" / "log.txt");
+  const std::string log = ReadAll(dir / "data" / "log.txt");
   EXPECT_EQ(Count(log, "DEV: level won by key"), 1u) << log;
   EXPECT_EQ(Count(log, "DEV: level lost by key"), 1u) << log;
   EXPECT_EQ(Count(log, "AUTOPLAY: every level of the build played; the run ends"), 1u);
-  const std::string analytics = ReadFile(dir / "data" / "analytics.jsonl");
+  const std::string analytics = ReadAll(dir / "data" / "analytics.jsonl");
   EXPECT_EQ(Count(analytics, "\"event\":\"level_finish\""), 2u) << analytics;
 }
 

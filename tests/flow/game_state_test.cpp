@@ -323,6 +323,8 @@ struct InterOfferCase {
   bool shown;
 };
 
+void PrintTo(const InterOfferCase& c, std::ostream* os) { *os << c.name; }
+
 class InterOfferTest : public GameStateAdsTest,
                        public ::testing::WithParamInterface<InterOfferCase> {};
 

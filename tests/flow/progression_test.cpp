@@ -25,6 +25,8 @@ struct BootCase {
   bool loads;
 };
 
+void PrintTo(const BootCase& c, std::ostream* os) { *os << c.name; }
+
 class BootTest : public ::testing::TestWithParam<BootCase> {};
 
 TEST_P(BootTest, AcceptedTermsDecidesBetweenScreenAndHandOver) {
@@ -90,6 +92,8 @@ struct HandOverCase {
   int lastRandom;
   int expected;
 };
+
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
 
 class HandOverTest : public ::testing::TestWithParam<HandOverCase> {};
 

@@ -31,6 +31,8 @@ struct StoredCase {
   std::variant<int, float, std::string> value;
 };
 
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
 void Store(const StoredCase& c) {
   if (auto* i = std::get_if<int>(&c.value)) Prefs::SetInt(c.key, *i);
   if (auto* f = std::get_if<float>(&c.value)) Prefs::SetFloat(c.key, *f);

@@ -27,6 +27,8 @@ struct LeaderDownCase {
   bool switchedOff;  // else only killed: his body still stands in the zone
 };
 
+void PrintTo(const LeaderDownCase& c, std::ostream* os) { *os << c.name; }
+
 class PurchaseZoneLeaderDown : public ArmyTest,
                                public ::testing::WithParamInterface<LeaderDownCase> {};
 

@@ -1,40 +1,20 @@
 // The first district played through by the autoplayer: it must win in play,
-// before the developer-key fallback, within ten minutes of game time.
+// within ten minutes of game time, with no developer keys (an undecided
+// level would end the run with status 3).
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/game/level/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int status = -1;
-  std::string output;
-};
-
-GameRun RunTurf(const std::string& args) {
-  GameRun r;
-  const std::string cmd = std::string("'") + TURF_GAME_EXE + "' " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using level_test::ReadAll;
+using level_test::RunTurf;
 
 TEST(LevelAutoplay, WinsTheFirstDistrictInPlayWithinTenMinutes) {
   if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
@@ -43,7 +23,7 @@ TEST(LevelAutoplay, WinsTheFirstDistrictInPlayWithinTenMinutes) {
       ("turf_level_win_" +
        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(dir);
-  const GameRun r =
+  const level_test::GameRun r =
       RunTurf("--headless --autoplay --scene 2 --seconds 600 --assets '" +
               std::string(TURF_SOURCE_DIR) + "/assets' --data-dir '" + dir.string() + "'");
   EXPECT_EQ(r.status, 0) << r.output;

@@ -108,6 +108,8 @@ struct DifficultyCase {
   const char* label;
 };
 
+void PrintTo(const DifficultyCase& c, std::ostream* os) { *os << c.label; }
+
 class LevelDifficultyTest : public LevelLinksTest,
                             public ::testing::WithParamInterface<DifficultyCase> {};
 

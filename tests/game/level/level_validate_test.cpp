@@ -2,25 +2,20 @@
 // base without a barracks under it: a content fault, named by file, object
 // and field.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/game/level/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using level_test::ReadAll;
+using level_test::RunTurf;
 
 TEST(LevelValidate, RivalBaseWithoutBarracksIsAContentFault) {
   if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
@@ -36,15 +31,10 @@ TEST(LevelValidate, RivalBaseWithoutBarracksIsAContentFault) {
   level.replace(level.find(from), from.size(), "\"bases\": [1100, 1300]");
   std::ofstream(assets / "scenes/level01.json") << level;
 
-  const std::string cmd = "'" + std::string(TURF_GAME_EXE) + "' --validate --assets '" +
-                          assets.string() + "' --data-dir '" + (dir / "data").string() + "' 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int st = pclose(p);
-  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+  const level_test::GameRun r = RunTurf("--validate --assets '" + assets.string() +
+                                        "' --data-dir '" + (dir / "data").string() + "'");
+  const std::string& out = r.output;
+  EXPECT_EQ(r.status, 1) << out;
   EXPECT_NE(out.find("scenes/level01.json: object \"WinCheck\": component WinLoseChecker: field "
                      "\"bases\": bases[1] (\"WinCheck\") has no barracks"),
             std::string::npos)
