@@ -5,6 +5,7 @@
 // A Ref tests false once its object is gone (destroyed at the end of the frame,
 // or torn down with its scene). A destroy that is only requested does not yet
 // clear it: the object lives until the end of the frame.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,7 +69,13 @@ class Ref {
     }
   }
 
-  T* get() const { return (token_ && token_->object) ? ptr_ : nullptr; }
+  T* get() const {
+    if (!token_ || !token_->object) return nullptr;
+    // The pointer and the token were taken from one object; a Ref that hands
+    // out another object's pointer would outlive the check it exists for.
+    assert(static_cast<const Object*>(ptr_) == token_->object && "Ref names another object");
+    return ptr_;
+  }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }

@@ -258,6 +258,11 @@ void Scene::RunUpdates(bool late) {
 }
 
 void Scene::Compact() {
+#ifndef NDEBUG
+  size_t live = 0;
+  for (auto& g : objects_) live += g != nullptr;
+  assert(live == liveObjects_ && "the object count lost track of the object list");
+#endif
   if (!needsCompact_ || iterating_) return;
   needsCompact_ = false;
   for (auto& bk : buckets_) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -438,6 +439,11 @@ float Crowd::RemainingDistance(CrowdAgentId id) const {
 
 void Crowd::Update(float dt) {
   if (!crowd_ || !std::isfinite(dt) || dt <= 0) return;
+#ifndef NDEBUG
+  int used = 0;
+  for (const Slot& s : slots_) used += s.used;
+  assert(used == agentCount_ && "the agent count lost track of the slots");
+#endif
   // Followers take turns at avoidance, spread by slot so each frame carries
   // an even share.
   ++updates_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/physics/collision_world_impl.h"
@@ -393,6 +394,11 @@ uint64_t CollisionWorld::BoundsUpdates() const { return impl_->boundsUpdates; }
 
 const std::vector<TriggerEvent>& CollisionWorld::StepTriggers() {
   Impl& m = *impl_;
+#ifndef NDEBUG
+  size_t live = 0;
+  for (const Impl::Slot& s : m.slots) live += s.live;
+  assert(live == liveCount_ && "the collider count lost track of the slots");
+#endif
   m.broadphase.calculateOverlappingPairs(&m.dispatcher);
   m.current.clear();
   btBroadphasePairArray& pairs = m.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
