@@ -3,13 +3,17 @@
 // quietly ignore what designers change in assets/data/.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/load_context.h"
 #include "engine/assets/type_registry.h"
+#include "game/ai/ai_tuning.h"
 #include "game/combat/combat_tuning.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +76,27 @@ TEST(TuningFiles, AFileOfAnotherKindIsRefusedWithFileAndField) {
   EXPECT_NE(ctx.errors()[0].find("scenes/test.json"), std::string::npos) << ctx.errors()[0];
   EXPECT_NE(ctx.errors()[0].find("tuning"), std::string::npos) << ctx.errors()[0];
   EXPECT_NE(ctx.errors()[0].find("AITuning"), std::string::npos) << ctx.errors()[0];
+}
+
+// A figure outside its limits or of the wrong kind is a fault naming the file and
+// the field, and the file is not used (its components keep the built-in figures).
+TEST(TuningFiles, AFigureOutsideItsLimitsIsRefusedWithFileAndField) {
+  const fs::path root = fs::temp_directory_path() / ("turf_tuning_" + std::to_string(getpid()));
+  fs::create_directories(root / "data");
+  std::ofstream(root / "data/ai.json")
+      << "// a designer's slips\n{\"type\": \"AITuning\", \"playerSlotReach\": 0,\n"
+         " \"rivalSlotRunSpeed\": \"fast\", \"guardShotFlight\": 0.2}\n";
+  engine::AssetDatabase db(root);
+  engine::LoadContext ctx("scenes/level.json", &db);
+  auto asset = db.LoadDataAsset("data/ai.json", std::type_index(typeid(AITuning)), ctx);
+  EXPECT_EQ(asset, nullptr);
+  std::string all;
+  for (const auto& e : ctx.errors()) all += e + "\n";
+  EXPECT_NE(all.find("data/ai.json"), std::string::npos) << all;
+  EXPECT_NE(all.find("\"playerSlotReach\""), std::string::npos) << all;
+  EXPECT_NE(all.find("\"rivalSlotRunSpeed\""), std::string::npos) << all;
+  EXPECT_EQ(all.find("guardShotFlight"), std::string::npos) << all;
+  fs::remove_all(root);
 }
 
 }  // namespace
