@@ -23,6 +23,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
+#include "engine/platform/sdl/fault_screen.h"
 #include "engine/platform/sdl/window_platform.h"
 #include "engine/platform/settings.h"
 #include "services/sdk/analytics_sdk.h"
@@ -54,9 +55,10 @@ void PrintErrors(const engine::LoadContext& ctx) {
 
 // Loads every scene of the build list and every template and data asset file,
 // reporting each fault; 0 when there is none.
+// `projectFaults`: those of layers.json and build.json, reported already.
 int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& build,
-             const engine::NavSettings* nav) {
-  size_t faults = 0, files = 0;
+             const engine::NavSettings* nav, size_t projectFaults) {
+  size_t faults = projectFaults, files = 2;
   engine::Runtime runtime;
   if (!nav) ++faults;  // navigation.json was reported already
   for (size_t i = 0; i < build.size(); ++i) {
@@ -95,9 +97,22 @@ int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& b
     }
   }
   faults += engine::Settings::Current().ErrorCount();
-  engine::Log("validate: " + std::to_string(files) + " files, " + std::to_string(faults) +
-              (faults == 1 ? " fault" : " faults"));
+  // The command's answer, whatever the console's log level.
+  std::printf("validate: %zu files, %zu %s\n", files, faults, faults == 1 ? "fault" : "faults");
+  std::fflush(stdout);
   return faults == 0 ? 0 : 1;
+}
+
+// "game time 42.0 s of 170 s": where a long run is against its end.
+std::string RunProgress(long long maxFrames, double maxSeconds) {
+  char line[128];
+  const double now = engine::Time::timeAsDouble();
+  if (maxFrames >= 0)
+    std::snprintf(line, sizeof line, "turf: frame %lld of %lld (game time %.1f s)",
+                  static_cast<long long>(engine::Time::frameCount()), maxFrames, now);
+  else
+    std::snprintf(line, sizeof line, "turf: game time %.1f s of %g s", now, maxSeconds);
+  return line;
 }
 
 bool WriteSummary(engine::Runtime& rt, const std::string& path) {
@@ -148,9 +163,12 @@ int RunGame(const GameOptions& o) {
                              .navigation = !o.validate,
                              .navCacheDir = (dataDir.path / "navcache").string(),
                              .logErrors = true});
-  if (!setup.ok()) return 2;
+  // --validate goes on past a broken layers.json or build.json: it is one
+  // more fault to report with the rest, and the exit status says "faults".
+  if (!setup.ok() && !o.validate) return 2;
   const std::vector<engine::BuildEntry>& build = setup.build();
-  if (o.validate) return Validate(setup.db(), build, setup.navSettings());
+  if (o.validate)
+    return Validate(setup.db(), build, setup.navSettings(), setup.ok() ? 0 : setup.errors().size());
 
   if (!o.headless && !engine::WindowPlatform::DisplayAvailable()) {
     std::fprintf(stderr, "turf: no display available; run with --headless\n");
@@ -225,6 +243,11 @@ int RunGame(const GameOptions& o) {
     }
     const long long maxFrames = o.frames.value_or(-1);
     const double maxSeconds = o.seconds.value_or(-1);
+    const bool hasTarget = maxFrames >= 0 || maxSeconds >= 0;
+    // Nobody may be there to close an error screen.
+    const bool unattended = o.autoplay || hasTarget;
+    engine::ConsoleProgress progress;
+    const size_t faultsBefore = setup.errors().size();
     while (!rt.quitRequested()) {
       if (maxFrames >= 0 && engine::Time::frameCount() >= maxFrames) break;
       if (maxSeconds >= 0 && engine::Time::timeAsDouble() >= maxSeconds) break;
@@ -239,9 +262,23 @@ int RunGame(const GameOptions& o) {
       } else {
         rt.Step();
       }
+      if (!rt.lastLoadError().empty()) {
+        // A scene that cannot be built mid-run (the hub, the next level) would
+        // leave an empty world for the rest of the run: end it as unloadable
+        // assets, with the fault that stopped it.
+        const auto& faults = setup.errors();
+        const std::string fault =
+            faults.size() > faultsBefore ? faults[faultsBefore] : "SCENE: " + rt.lastLoadError();
+        progress.Clear();
+        if (window) engine::ShowFaultScreen(*window, rt, fault, unattended ? 5.0 : -1.0);
+        status = 2;
+        break;
+      }
+      if (hasTarget && progress.Due()) progress.Show(RunProgress(maxFrames, maxSeconds));
     }
+    progress.Clear();
     // A run the autoplayer could not decide must not pass for a normal end.
-    if (AutoplayUndecided()) status = 3;
+    if (status == 0 && AutoplayUndecided()) status = 3;
     if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
     if (window) {
       if (o.screenshot && !window->Screenshot(*o.screenshot)) status = 2;
