@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/assets/json_text.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 // [SECTION] String hash
@@ -454,12 +455,13 @@ AnimatorControllerLoad AnimatorController::Parse(std::string_view text, const st
 }
 
 AnimatorControllerLoad AnimatorController::Load(const std::string& path, bool logError) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(fmt::format("ANIM: {}: cannot open file", path), logError);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Fail(fmt::format("ANIM: {}: cannot read file", path), logError);
-  return Parse(text.str(), path, logError);
+  std::string text, why;
+  if (!ReadWholeFile(path, text, why)) {
+    return Fail(why == kNoSuchFile ? fmt::format("ANIM: {}: cannot open file", path)
+                                   : fmt::format("ANIM: {}: cannot read file: {}", path, why),
+                logError);
+  }
+  return Parse(text, path, logError);
 }
 
 namespace {

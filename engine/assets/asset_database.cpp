@@ -11,6 +11,7 @@
 #include "engine/assets/json_text.h"
 #include "engine/assets/load_context.h"
 #include "engine/core/scene.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -170,15 +171,14 @@ bool AssetDatabase::RegisterLoader(std::type_index type, Loader loader) {
 
 bool AssetDatabase::ReadJson(const std::string& relative, Json& out, LoadContext& ctx) const {
   std::filesystem::path file = Resolve(relative);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ctx.Error("missing file " + file.string());
+  std::string text, why;
+  if (!ReadWholeFile(file, text, why)) {
+    ctx.Error(why == kNoSuchFile ? "missing file " + file.string()
+                                 : "cannot read " + file.string() + ": " + why);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   JsonFault fault;
-  if (!ParseJsonText(ss.str(), out, &fault)) {
+  if (!ParseJsonText(text, out, &fault)) {
     ctx.Error("not valid JSON: " + fault.message);
     return false;
   }

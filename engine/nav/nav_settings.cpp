@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/assets/json_text.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -230,14 +231,13 @@ bool ParseNavSettings(std::string_view text, std::string_view source, NavSetting
 }
 
 bool LoadNavSettings(const std::string& path, NavSettings* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogError(fmt::format("NAV: {}: cannot open the file", path));
+  std::string text, why;
+  if (!ReadWholeFile(path, text, why)) {
+    LogError(why == kNoSuchFile ? fmt::format("NAV: {}: cannot open the file", path)
+                                : fmt::format("NAV: {}: cannot read the file: {}", path, why));
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseNavSettings(text.str(), path, out);
+  return ParseNavSettings(text, path, out);
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@ std::string OpenProblem(const std::filesystem::path& path, int err) {
       struct stat st {};
       if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         return "is a link to a missing file";
-      return "no such file";
+      return kNoSuchFile;
     }
     case ENOTDIR:
       return "no such file (a folder on its path is a file)";

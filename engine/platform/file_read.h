@@ -18,6 +18,10 @@ namespace engine {
 // file larger than this is refused rather than read into memory.
 inline constexpr size_t kMaxWholeFileBytes = size_t{256} << 20;  ///< [bytes]
 
+// The reason given for a path where nothing is, for callers that keep their
+// own wording for a missing file.
+inline constexpr const char* kNoSuchFile = "no such file";
+
 // Reads `path` into `out`. On failure `out` is left empty and `error` holds a
 // short reason without the path ("is a directory", "no such file", "is a link
 // to a missing file", "permission denied", "is not a regular file", "is larger

@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -15,6 +12,7 @@
 
 #include "engine/assets/json_text.h"
 #include "engine/platform/device.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 
 // [SECTION] Known fields and their rules
@@ -64,13 +62,6 @@ std::string AboveZero(const Json& v) {
   return v.get<double>() > 0 ? "" : "expected a number of seconds above 0";
 }
 
-// The bound of a file the game appends to (analytics.jsonl, log.txt).
-std::string FileBytes(const Json& v) {
-  return v.get<std::int64_t>() > 0 && v.get<std::int64_t>() <= std::numeric_limits<int>::max()
-             ? ""
-             : "expected a number of bytes above 0";
-}
-
 const std::vector<FieldRule>& Rules() {
   static const std::vector<FieldRule> rules = {
       {"ads.sdk_key", FieldType::String,
@@ -89,8 +80,13 @@ const std::vector<FieldRule>& Rules() {
        }},
       {"ads.interstitial_length_seconds", FieldType::Number, AboveZero},
       {"ads.rewarded_length_seconds", FieldType::Number, AboveZero},
-      {"analytics.max_file_bytes", FieldType::Integer, FileBytes},
-      {"log.max_file_bytes", FieldType::Integer, FileBytes},
+      {"analytics.max_file_bytes", FieldType::Integer,
+       [](const Json& v) {
+         return v.get<std::int64_t>() > 0 &&
+                        v.get<std::int64_t>() <= std::numeric_limits<int>::max()
+                    ? ""
+                    : "expected a number of bytes above 0";
+       }},
       {"device.network", FieldType::String,
        [](const Json& v) {
          std::string m = v.get<std::string>();
@@ -241,16 +237,14 @@ Settings& Settings::Current() {
 // [SECTION] Loading
 
 bool Settings::LoadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    int err = errno;
+  std::string text, error;
+  if (!ReadWholeFile(file, text, error)) {
     *impl_ = Impl{};
     impl_->file = file.string();
     impl_->errors = 1;
-    LogError(fmt::format("SETTINGS: {}: cannot read: {}", file.string(), std::strerror(err)));
+    LogError(fmt::format("SETTINGS: {}: cannot read: {}", file.string(), error));
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return LoadText(text, file.string());
 }
 

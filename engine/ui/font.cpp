@@ -71,7 +71,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string&
   auto font = std::make_shared<Font>();
   Impl& im = *font->impl_;
   if (std::string why; !ReadWholeFile(file, im.bytes, why)) {
-    error = why == "no such file" ? "cannot open the file" : "cannot read the file: " + why;
+    error = why == kNoSuchFile ? "cannot open the file" : "cannot read the file: " + why;
     return nullptr;
   }
   // A font file shorter than its table directory is not one we can trust

@@ -16,7 +16,7 @@ namespace engine {
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string& error) {
   std::vector<unsigned char> bytes;
   if (std::string why; !ReadWholeFile(file, bytes, why)) {
-    error = why == "no such file" ? "cannot open the file" : "cannot read the file: " + why;
+    error = why == kNoSuchFile ? "cannot open the file" : "cannot read the file: " + why;
     return nullptr;
   }
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {

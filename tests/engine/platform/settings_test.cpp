@@ -56,7 +56,9 @@ TEST(Settings, BrokenFilesGiveOneLineNamingFileAndField) {
       {t, false, {"SETTINGS: " + t + ": not valid JSON (line 4, column 1)"}, {}},
       {u, false, {"SETTINGS: " + u + ": not valid JSON (line 3, column 35)"}, {}},
       {a, false, {"SETTINGS: " + a + ": the top level is not an object"}, {}},
-      {missing, false, {"SETTINGS: " + missing + ": cannot read: No such file or directory"}, {}},
+      {missing, false, {"SETTINGS: " + missing + ": cannot read: no such file"}, {}},
+      // A folder where the file should be used to abort every start.
+      {kFixtures, false, {"SETTINGS: " + kFixtures + ": cannot read: is a directory"}, {}},
       {v,
        true,
        {

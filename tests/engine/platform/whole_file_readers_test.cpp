@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator_controller.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/load_context.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/nav/nav_settings.h"
+#include "engine/platform/log.h"
+#include "engine/platform/settings.h"
 #include "engine/platform/temp_dir.h"
 #include "engine/ui/font.h"
 #include "engine/ui/sprite.h"
@@ -48,6 +54,43 @@ TEST(WholeFileReaders, PathThatIsNoPlainFileGivesAnErrorNotACrash) {
          return r.clip ? std::string("(loaded)") : r.status.Message();
        },
        {"no such sound file", "no such sound file", "no such sound file"}},
+      {"animator controller",
+       [](const fs::path& p) {
+         auto r = engine::AnimatorController::Load(p.string(), /*logError=*/false);
+         return r.controller ? std::string("(loaded)") : r.error;
+       },
+       {"cannot read file: is a directory", "cannot read file: is not a regular file",
+        "cannot read file: is a link to a missing file"}},
+      {"navigation settings",
+       [](const fs::path& p) {
+         engine::LogCapture log;
+         engine::NavSettings nav;
+         if (engine::LoadNavSettings(p.string(), &nav)) return std::string("(loaded)");
+         auto errors = log.Lines(engine::LogLevel::Error);
+         return errors.empty() ? std::string() : errors.front();
+       },
+       {"cannot read the file: is a directory", "cannot read the file: is not a regular file",
+        "cannot read the file: is a link to a missing file"}},
+      {"settings",
+       [](const fs::path& p) {
+         engine::LogCapture log;
+         engine::Settings settings;
+         if (settings.LoadFile(p)) return std::string("(loaded)");
+         auto errors = log.Lines(engine::LogLevel::Error);
+         return errors.empty() ? std::string() : errors.front();
+       },
+       {"cannot read: is a directory", "cannot read: is not a regular file",
+        "cannot read: is a link to a missing file"}},
+      {"asset file",
+       [](const fs::path& p) {
+         engine::AssetDatabase db(p.parent_path());
+         engine::LoadContext ctx(p.filename().string(), &db);
+         engine::Json json;
+         if (db.ReadJson(p.filename().string(), json, ctx)) return std::string("(loaded)");
+         return ctx.errors().empty() ? std::string() : ctx.errors().front();
+       },
+       {"/folder: is a directory", "/pipe: is not a regular file",
+        "/dangling: is a link to a missing file"}},
   };
   TempDir dir;
   fs::create_directory(dir / "folder");
