@@ -64,7 +64,7 @@ void LeaderPaymentZone::OnTriggerStay(engine::Collider* other) {
   }
   if (!isUpgrading || !ShowsBanknotes()) return;
   time += engine::Time::deltaTime();
-  if (time <= kBanknoteInterval) return;
+  if (time <= rules.banknoteInterval) return;
   time = 0;
   if (auto* sound = moneySpendingSound.get()) sound->Play();
   FlyBanknote(other->transform());

@@ -53,6 +53,7 @@ class LeaderPaymentZone : public engine::Behaviour {
     bool resetsOnEmpty = true;       ///< an empty purse ends the stay (else the stay goes on)
     bool banknoteRidesLeader = false;  ///< parented to the leader, the template's rotation
     engine::Vec3 banknoteOffset{0, 2, -1.25f};  ///< [m] from the leader's position
+    float banknoteInterval = kBanknoteInterval;  ///< [s] between two banknotes
   };
   virtual Rules ZoneRules() const { return {}; }
   // Tokens that ride on the leader's back into the machine (workshop, exchange).

@@ -35,7 +35,6 @@ void WeaponReforgeAnimator::Awake() {
   if (engine::GameObject* carrier = weaponsParent.get()) {
     for (engine::Transform* child : carrier->transform()->children())
       weapons.emplace_back(child->gameObject());
-    carrierRotation_ = carrier->transform()->rotation();
   }
 }
 

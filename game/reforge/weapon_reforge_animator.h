@@ -50,7 +50,6 @@ class WeaponReforgeAnimator : public engine::Behaviour {
   bool WorkshopWorks() const;
   void ShowOnly(int index);
   engine::Routine Run();
-  engine::Quat carrierRotation_{1, 0, 0, 0};
 };
 
 class ReforgeAnimatorEnabler : public engine::Behaviour {

@@ -288,5 +288,26 @@ TEST_F(PurchaseZones, TheSoldierLevelZoneSellsUpToItsLastLevelAndCloses) {
   EXPECT_TRUE(looks->transform()->GetChild(2)->gameObject()->activeSelf());
 }
 
+TEST_F(PurchaseZones, BanknotesFlyIntoTheZoneOnlyWhilePaying) {
+  auto notes = [&] {
+    int n = 0;
+    for (GameObject* g : rt.activeScene()->GetRootGameObjects())
+      n += g->name() == "Dollar" && !g->IsDestroyRequested();
+    return n;
+  };
+  Zone z = Build(Kind::Workshop, /*isPlayer=*/true);  // 2 s of paying
+  leader.wallet->SetCountOfMoney(1000);
+  WalkThrough();
+  EXPECT_EQ(notes(), 0) << "walking through pays nothing and shows nothing";
+  Place({0, 0, 0});
+  StepSeconds(1);
+  // One every 0.25 s, each flying 0.85 s.
+  EXPECT_GE(notes(), 3);
+  EXPECT_LE(notes(), 4);
+  ASSERT_GE(rt.StepUntil(z.done, 300), 0);
+  StepSeconds(1);
+  EXPECT_EQ(notes(), 0);
+}
+
 }  // namespace
 }  // namespace base_test
