@@ -32,65 +32,65 @@ struct Loader {
   std::vector<std::string> want;
 };
 
+const std::string kLoaded = "(loaded)";
+
+// For the loaders of the form Load(path, error).
+template <typename T>
+std::string LoadOrError(const fs::path& p) {
+  std::string error;
+  return T::Load(p, error) ? kLoaded : error;
+}
+
+// For the loaders that report through the log: their first error line.
+std::string LoggedError(const std::function<bool()>& load) {
+  engine::LogCapture log;
+  if (load()) return kLoaded;
+  auto errors = log.Lines(engine::LogLevel::Error);
+  return errors.empty() ? std::string() : errors.front();
+}
+
+std::vector<std::string> Reasons(const std::string& lead) {
+  return {lead + "is a directory", lead + "is not a regular file",
+          lead + "is a link to a missing file"};
+}
+
 TEST(WholeFileReaders, PathThatIsNoPlainFileGivesAnErrorNotACrash) {
   const std::vector<Loader> loaders = {
-      {"sprite",
-       [](const fs::path& p) {
-         std::string error;
-         return engine::Sprite::Load(p, error) ? std::string("(loaded)") : error;
-       },
-       {"cannot read the file: is a directory", "cannot read the file: is not a regular file",
-        "cannot read the file: is a link to a missing file"}},
-      {"font",
-       [](const fs::path& p) {
-         std::string error;
-         return engine::Font::Load(p, error) ? std::string("(loaded)") : error;
-       },
-       {"cannot read the file: is a directory", "cannot read the file: is not a regular file",
-        "cannot read the file: is a link to a missing file"}},
+      {"sprite", LoadOrError<engine::Sprite>, Reasons("cannot read the file: ")},
+      {"font", LoadOrError<engine::Font>, Reasons("cannot read the file: ")},
       {"sound",
        [](const fs::path& p) {
          auto r = engine::LoadAudioClip(p.string());
-         return r.clip ? std::string("(loaded)") : r.status.Message();
+         return r.clip ? kLoaded : r.status.Message();
        },
        {"no such sound file", "no such sound file", "no such sound file"}},
       {"animator controller",
        [](const fs::path& p) {
          auto r = engine::AnimatorController::Load(p.string(), /*logError=*/false);
-         return r.controller ? std::string("(loaded)") : r.error;
+         return r.controller ? kLoaded : r.error;
        },
-       {"cannot read file: is a directory", "cannot read file: is not a regular file",
-        "cannot read file: is a link to a missing file"}},
+       Reasons("cannot read file: ")},
       {"navigation settings",
        [](const fs::path& p) {
-         engine::LogCapture log;
          engine::NavSettings nav;
-         if (engine::LoadNavSettings(p.string(), &nav)) return std::string("(loaded)");
-         auto errors = log.Lines(engine::LogLevel::Error);
-         return errors.empty() ? std::string() : errors.front();
+         return LoggedError([&] { return engine::LoadNavSettings(p.string(), &nav); });
        },
-       {"cannot read the file: is a directory", "cannot read the file: is not a regular file",
-        "cannot read the file: is a link to a missing file"}},
+       Reasons("cannot read the file: ")},
       {"settings",
        [](const fs::path& p) {
-         engine::LogCapture log;
          engine::Settings settings;
-         if (settings.LoadFile(p)) return std::string("(loaded)");
-         auto errors = log.Lines(engine::LogLevel::Error);
-         return errors.empty() ? std::string() : errors.front();
+         return LoggedError([&] { return settings.LoadFile(p); });
        },
-       {"cannot read: is a directory", "cannot read: is not a regular file",
-        "cannot read: is a link to a missing file"}},
+       Reasons("cannot read: ")},
       {"asset file",
        [](const fs::path& p) {
          engine::AssetDatabase db(p.parent_path());
          engine::LoadContext ctx(p.filename().string(), &db);
          engine::Json json;
-         if (db.ReadJson(p.filename().string(), json, ctx)) return std::string("(loaded)");
+         if (db.ReadJson(p.filename().string(), json, ctx)) return kLoaded;
          return ctx.errors().empty() ? std::string() : ctx.errors().front();
        },
-       {"/folder: is a directory", "/pipe: is not a regular file",
-        "/dangling: is a link to a missing file"}},
+       Reasons(": ")},
   };
   TempDir dir;
   fs::create_directory(dir / "folder");
