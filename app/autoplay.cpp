@@ -39,8 +39,6 @@ constexpr int kNoLeaderFrames = 4 * 60;
 // Capacity ranks bought before the army goes out, and how long gathering may take.
 constexpr int kRanksBeforeAttack = 3;
 constexpr float kGatherSeconds = 150;
-// Street money appears during play (bank payments): looked for again this often.
-constexpr int kLootRescanFrames = 30;
 
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
@@ -59,8 +57,9 @@ struct Finds {
   std::vector<engine::Ref<UnitsPurchaseController>> rivals;
   engine::Ref<ArmyJoiner> joiner;
   std::vector<engine::Ref<ConquerBuildingController>> banks;
-  std::vector<engine::Ref<LootableMoney>> loot;
-  int lootFoundFrames = 0;  // frames since the money was last looked for
+  // Street money comes and goes during play (bank payments, pick-ups): asked
+  // of the scene's index by type every frame, which costs only the bundles.
+  std::vector<LootableMoney*> loot;  // this frame only
 };
 
 // What it knows of the level being played; forgotten at every scene load.
@@ -130,7 +129,6 @@ void FindAll(engine::Scene& scene, Finds& f) {
   for (ArmyJoiner* j : scene.FindObjectsOfType<ArmyJoiner>(true))
     if (f.barracks && j->_unitsPurchaseController.get() == f.barracks.get()) f.joiner.Reset(j);
   f.banks = HoldAll(scene.FindObjectsOfType<ConquerBuildingController>(true));
-  f.loot = HoldAll(scene.FindObjectsOfType<LootableMoney>());
 }
 
 bool Shown(const engine::Button* b) {
@@ -233,17 +231,14 @@ void ArmyJoinerPlace(Level& a, const engine::Vec3& at) {
   }
 }
 
-// Street money it has not picked up, looked for again now and then.
+// The nearest street money of the player's side that nobody has picked up.
 LootableMoney* NearestMoney(engine::Scene& scene, Finds& f, const engine::Vec3& at, float& best) {
-  if (++f.lootFoundFrames >= kLootRescanFrames) {
-    f.lootFoundFrames = 0;
-    f.loot = HoldAll(scene.FindObjectsOfType<LootableMoney>());
-  }
+  f.loot.clear();
+  scene.FindObjectsOfType(f.loot);
   LootableMoney* nearest = nullptr;
   best = 1e9f;
-  for (const auto& ref : f.loot) {
-    LootableMoney* m = ref.get();
-    if (!m || !m->gameObject()->activeInHierarchy() || !m->IsActivated() || m->id != 0) continue;
+  for (LootableMoney* m : f.loot) {
+    if (!m->IsActivated() || m->id != 0) continue;
     const float d = engine::math::Distance(m->transform()->position(), at);
     if (d < best) best = d, nearest = m;
   }

@@ -15,8 +15,8 @@
 // played once.
 //
 // What it looks for in a scene (buttons, the leader, barracks, banks) is found
-// once per scene load and held; only street money, which appears during play,
-// is looked for again now and then.
+// once per scene load and held; only street money, which comes and goes
+// during play, is asked of the scene's index by type each frame.
 
 // Installs the autoplayer's frame hook for this run. Call once, before the
 // first scene loads. `devKeys`: it may end a level it cannot play by key.
