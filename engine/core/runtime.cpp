@@ -98,10 +98,6 @@ void Runtime::Step(float realStep) {
   RunPhase(FramePhase::Input);                      // 1
   Time::Advance(realStep);                          // 2
   RunPhase(FramePhase::Physics);                    // 3
-  // The physics step took what moved; whatever is left (a scene without
-  // colliders) would only pile up. Moves from here on wait for the next step
-  // or a query.
-  Transform::ClearMoved();
   if (scene_) {                                     // 4
     scene_->RunStarts();
     scene_->RunUpdates(false);

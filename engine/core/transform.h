@@ -86,8 +86,9 @@ class Transform final : public Object {
 
   // Transforms whose world pose (or object's layer) changed since the last
   // TakeMoved or ClearMoved, so that the physics step and queries bring the
-  // collision world up to date with only what moved. The runtime clears the
-  // list right after the physics step of each frame.
+  // collision world up to date with only what moved. Nothing clears it by the
+  // frame: a move made inside a trigger call waits for the next step. It holds
+  // each live transform at most once.
   static void TakeMoved(std::vector<Transform*>& out);
   static void ClearMoved();
 

@@ -554,7 +554,11 @@ TURF_REGISTER_COMPONENT(CharacterController, "CharacterController", Collider) {
 namespace {
 [[maybe_unused]] const bool kPhysicsStepRegistered =
     RegisterFrameHook(FramePhase::Physics, 0, [](Runtime& runtime) {
-      if (Scene* scene = runtime.activeScene()) StepScenePhysics(*scene, Time::deltaTime());
+      Scene* scene = runtime.activeScene();
+      if (scene && scene->FindSystem<PhysicsSystem>())
+        StepScenePhysics(*scene, Time::deltaTime());
+      else
+        Transform::ClearMoved();  // no world to bring up to date: keep the list short
     });
 }  // namespace
 

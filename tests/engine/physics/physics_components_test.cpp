@@ -166,6 +166,19 @@ TEST_F(PhysicsComponents, StillCollidersLeaveTheBroadphaseAlone) {
   EXPECT_EQ(world.BoundsUpdates(), moved);
 }
 
+// Broke: a move made inside a trigger call (a pick-up sent home) never reached
+// the world, and the zone kept its occupant.
+TEST_F(PhysicsComponents, MoveMadeInsideATriggerCallReachesTheNextStep) {
+  struct SendHome : Behaviour {
+    void OnTriggerEnter(Collider* other) override { other->transform()->SetPosition({20, 0, 0}); }
+  };
+  GameObject* zone = Zone("zone", {0, 0, 0}, {2, 2, 2});
+  zone->AddComponent<SendHome>();
+  Walker("walker", {0, 0, 0});
+  EXPECT_EQ(StepCalls(), (Calls{"zone enter walker", "walker enter zone"}));
+  EXPECT_EQ(StepCalls(), (Calls{"zone exit walker", "walker exit zone"}));
+}
+
 // A killed unit changes layer without moving: the world must still hear of it.
 TEST_F(PhysicsComponents, LayerChangeWithoutAMoveReachesZonesAndQueries) {
   scene->System<PhysicsSystem>().world().SetLayerCollision(10, 11, false);
