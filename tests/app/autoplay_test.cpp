@@ -36,12 +36,14 @@ class AutoplayRun : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // The game's assets with two bare levels; the hub's button opens the second.
+    // The game's assets with two levels (bare screens, or the district twice);
+    // the hub's button opens the second.
     assets = dir / "assets";
     fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-    const fs::path bare = fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json";
-    fs::copy_file(bare, assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
-    fs::copy_file(bare, assets / "scenes/level02.json", fs::copy_options::overwrite_existing);
+    const fs::path level = district ? fs::path(TURF_SOURCE_DIR) / "assets/scenes/level01.json"
+                                    : fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json";
+    fs::copy_file(level, assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(level, assets / "scenes/level02.json", fs::copy_options::overwrite_existing);
     WriteFile(assets / "build.json", R"({"scenes": [
       {"name": "Boot", "path": "scenes/boot.json"}, {"name": "Hub", "path": "scenes/hub.json"},
       {"name": "Level 1", "path": "scenes/level01.json"},
@@ -66,6 +68,7 @@ class AutoplayRun : public ::testing::Test {
     return nlohmann::json::parse(ReadAll(dir / "summary.json"), nullptr, false);
   }
 
+  bool district = false;
   fs::path dir, assets;
 };
 
@@ -99,6 +102,25 @@ TEST_F(AutoplayRun, WithDevEachLevelEndsByKeyAndTheRunStopsInTheHub) {
   EXPECT_EQ(Count(log, "AUTOPLAY: every level of the build played; the run ends"), 1u);
   const std::string analytics = ReadAll(dir / "data" / "analytics.jsonl");
   EXPECT_EQ(Count(analytics, "\"event\":\"level_finish\""), 2u) << analytics;
+}
+
+class AutoplayTwoDistricts : public AutoplayRun {
+ protected:
+  AutoplayTwoDistricts() { district = true; }
+};
+
+// Regression: the autoplayer kept its plan across levels, so from the second
+// level on it skipped the banks and went straight for the rival barracks.
+TEST_F(AutoplayTwoDistricts, SecondLevelIsPlayedFromTheStartBanksIncluded) {
+  const level_test::GameRun r = Run("--seconds 520");
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string log = ReadAll(dir / "data" / "log.txt");
+  const size_t first = log.find("AUTOPLAY: tapping PlayButton");
+  ASSERT_NE(first, std::string::npos) << log;
+  const size_t second = log.find("AUTOPLAY: tapping PlayButton", first + 1);
+  ASSERT_NE(second, std::string::npos) << "the second level never started\n" << log;
+  EXPECT_NE(log.find("AUTOPLAY: conquering the bank", second), std::string::npos)
+      << log.substr(second);
 }
 
 }  // namespace
