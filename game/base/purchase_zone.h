@@ -48,6 +48,8 @@ class PurchaseZone : public LeaderPaymentZone {
   virtual void Purchased() = 0;
 
   bool HasMoreToSell() const override { return !isBoughtHouse; }
+  // A zone without a price takes nothing, so it shows nothing going in.
+  bool ShowsBanknotes() const override { return costOfHouse > 0 && HasMoreToSell(); }
   void BeginPayment() override;
   void EndPayment() override;
 

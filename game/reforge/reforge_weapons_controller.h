@@ -48,8 +48,10 @@ class ReforgeWeaponsController : public LeaderPaymentZone {
  protected:
   Rules ZoneRules() const override { return RidingTokens(); }
   int Purse() const override;
+  // A workshop without a store or guns to make takes no metal.
+  bool HasMoreToSell() const override { return storeGunsPoint && !gun.empty(); }
   bool MayStart() const override { return !StoreFull(); }
-  bool ShowsBanknotes() const override { return !StoreFull(); }
+  bool ShowsBanknotes() const override { return HasMoreToSell() && !StoreFull(); }
   void BeginPayment() override;
   void EndPayment() override;
 

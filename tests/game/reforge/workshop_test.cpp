@@ -273,5 +273,15 @@ TEST_F(Workshop, TheMachineRunsOnlyWhileTheWorkshopWorks) {
   EXPECT_FALSE(machine->isMoving);
 }
 
+TEST_F(Workshop, AWorkshopWithNothingToMakeTakesNoMetal) {
+  Build();
+  intake->gun.clear();
+  leader.wallet->SetCountOfMetal(20);
+  Place({0, 0, 0});
+  rt.StepFrames(60);
+  EXPECT_EQ(leader.wallet->CountOfMetal(), 20);
+  EXPECT_EQ(Stack(), 0);
+}
+
 }  // namespace
 }  // namespace base_test
