@@ -62,6 +62,13 @@ std::string AboveZero(const Json& v) {
   return v.get<double>() > 0 ? "" : "expected a number of seconds above 0";
 }
 
+// The bound of a file the game appends to (analytics.jsonl, log.txt).
+std::string FileBytes(const Json& v) {
+  return v.get<std::int64_t>() > 0 && v.get<std::int64_t>() <= std::numeric_limits<int>::max()
+             ? ""
+             : "expected a number of bytes above 0";
+}
+
 const std::vector<FieldRule>& Rules() {
   static const std::vector<FieldRule> rules = {
       {"ads.sdk_key", FieldType::String,
@@ -80,13 +87,8 @@ const std::vector<FieldRule>& Rules() {
        }},
       {"ads.interstitial_length_seconds", FieldType::Number, AboveZero},
       {"ads.rewarded_length_seconds", FieldType::Number, AboveZero},
-      {"analytics.max_file_bytes", FieldType::Integer,
-       [](const Json& v) {
-         return v.get<std::int64_t>() > 0 &&
-                        v.get<std::int64_t>() <= std::numeric_limits<int>::max()
-                    ? ""
-                    : "expected a number of bytes above 0";
-       }},
+      {"analytics.max_file_bytes", FieldType::Integer, FileBytes},
+      {"log.max_file_bytes", FieldType::Integer, FileBytes},
       {"device.network", FieldType::String,
        [](const Json& v) {
          std::string m = v.get<std::string>();
