@@ -12,7 +12,8 @@
 #include "game/combat/weapons.h"
 
 TURF_REGISTER_COMPONENT(SoldierMovement, "SoldierMovement", MovementCotroller) {
-  t.Field("interval", &SoldierMovement::interval).Field("tuning", &SoldierMovement::tuning);
+  t.Field("interval", &SoldierMovement::interval, {1, 3600})  ///< [frames] [1..3600]
+      .Field("tuning", &SoldierMovement::tuning);
 }
 
 int SoldierMovement::IsCombatId() {

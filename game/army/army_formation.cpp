@@ -12,7 +12,7 @@
 #include "game/army/busy_point_checker.h"
 
 TURF_REGISTER_COMPONENT(ArmyFormation, "ArmyFormation", engine::Behaviour) {
-  t.Field("numObjects", &ArmyFormation::numObjects)
+  t.Field("numObjects", &ArmyFormation::numObjects, {0, 200})  ///< [count] [0..200]
       .Field("radius", &ArmyFormation::radius)
       .Field("slotTemplate", &ArmyFormation::slotTemplate)
       .Field("_layerMask", &ArmyFormation::_layerMask)

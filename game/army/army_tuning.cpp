@@ -5,10 +5,10 @@
 TURF_REGISTER_ASSET(ArmyTuning, "ArmyTuning", engine::DataAsset) {
   using A = ArmyTuning;
   t.Field("lastBarracksFormationId", &A::lastBarracksFormationId)
-      .Field("triesBeforeWidening", &A::triesBeforeWidening)
+      .Field("triesBeforeWidening", &A::triesBeforeWidening, {0, 100000})  ///< [tries] [0..1e5]
       .Field("widenStep", &A::widenStep)
       .Field("slotClearance", &A::slotClearance)
-      .Field("maxTriesPerSlot", &A::maxTriesPerSlot)
+      .Field("maxTriesPerSlot", &A::maxTriesPerSlot, {1, 100000})  ///< [tries] [1..1e5]
       .Field("rankPaySeconds", &A::rankPaySeconds)
       .Field("banknoteInterval", &A::banknoteInterval)
       .Field("spendPitchMin", &A::spendPitchMin)

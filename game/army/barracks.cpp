@@ -28,26 +28,27 @@
 // [SECTION] registration
 TURF_REGISTER_COMPONENT(UnitsPurchaseController, "UnitsPurchaseController", engine::Behaviour) {
   using U = UnitsPurchaseController;
-  t.Field("speedMoneyTaking", &U::speedMoneyTaking)
+  t.Field("speedMoneyTaking", &U::speedMoneyTaking, {1, 1000000})  ///< [money/tick] [1..1e6]
       .Field("requiredMoneyText", &U::requiredMoneyText)
-      .Field("amountOfDollarsPerOneUnit", &U::amountOfDollarsPerOneUnit)
+      // [money] [0..1e9]
+      .Field("amountOfDollarsPerOneUnit", &U::amountOfDollarsPerOneUnit, {0, 1000000000})
       .Field("units", &U::units)
       .Field("id", &U::id)
       .Field("isPlayer", &U::isPlayer)
       .Field("_moneyManager", &U::_moneyManager)
       .Field("squadPosesParent", &U::squadPosesParent)
       .Field("reforgedWeaponPlace", &U::reforgedWeaponPlace)
-      .Field("countOfUnits", &U::countOfUnits)
+      .Field("countOfUnits", &U::countOfUnits, {0, 1000})  ///< [count] [0..1000]
       .Field("armyOnBase", &U::armyOnBase)
-      .Field("raisingCostPerUnit", &U::raisingCostPerUnit)
-      .Field("amountOfUnitsPerRank", &U::amountOfUnitsPerRank)
-      .Field("upgradeCountTime", &U::upgradeCountTime)
+      .Field("raisingCostPerUnit", &U::raisingCostPerUnit, {0, 1000000000})  ///< [money] [0..1e9]
+      .Field("amountOfUnitsPerRank", &U::amountOfUnitsPerRank, {0, 1000})  ///< [count] [0..1000]
+      .Field("upgradeCountTime", &U::upgradeCountTime, {0, 1000})  ///< [rank] [0..1000]
       .Field("spawnSpeed", &U::spawnSpeed)
       .Field("_countUpgradeSystem", &U::_countUpgradeSystem)
       .Field("_enemyHealth", &U::_enemyHealth)
       .Field("levelUpSound", &U::levelUpSound)
       .Field("barracks", &U::barracks)
-      .Field("unitLvl", &U::unitLvl)
+      .Field("unitLvl", &U::unitLvl, {0, 100})  ///< [level] [0..100]
       .Field("tuning", &U::tuning);
 }
 

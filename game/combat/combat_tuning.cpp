@@ -11,7 +11,7 @@ TURF_REGISTER_ASSET(CombatTuning, "CombatTuning", engine::DataAsset) {
       .Field("barracksFollowSpeed", &C::barracksFollowSpeed)
       .Field("slowMotionScale", &C::slowMotionScale)
       .Field("slowMotionSeconds", &C::slowMotionSeconds)
-      .Field("regenerationSteps", &C::regenerationSteps)
+      .Field("regenerationSteps", &C::regenerationSteps, {1, 100000})  ///< [steps] [1..1e5]
       .Field("regenerationPeriod", &C::regenerationPeriod)
       .Field("gunHeight", &C::gunHeight)
       .Field("lineOfFireSlack", &C::lineOfFireSlack)

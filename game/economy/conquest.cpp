@@ -22,7 +22,7 @@
 TURF_REGISTER_COMPONENT(ConquerBuildingController, "ConquerBuildingController", engine::Behaviour) {
   using C = ConquerBuildingController;
   t.Field("playerLayer", &C::playerLayer)
-      .Field("numberOfCommands", &C::numberOfCommands)
+      .Field("numberOfCommands", &C::numberOfCommands, {0, 5})  ///< [sides] [0..5]
       .Field("fillableImage", &C::fillableImage)
       .Field("colors", &C::colors)
       .Field("_materials", &C::_materials)
@@ -53,7 +53,7 @@ TURF_REGISTER_COMPONENT(ConquerBuildingSpawner, "ConquerBuildingSpawner", engine
       .Field("squadParent", &S::squadParent)
       .Field("currentID", &S::currentID)
       .Field("isFirstTimeAfterConquer", &S::isFirstTimeAfterConquer)
-      .Field("timesOfSpawning", &S::timesOfSpawning)
+      .Field("timesOfSpawning", &S::timesOfSpawning, {0, 1000})  ///< [count] [0..1000]
       .Field("shortWait", &S::shortWait)
       .Field("longWait", &S::longWait);
 }

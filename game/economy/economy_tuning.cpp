@@ -8,10 +8,10 @@ TURF_REGISTER_ASSET(EconomyTuning, "EconomyTuning", engine::DataAsset) {
       .Field("conquestDrainRate", &E::conquestDrainRate)
       .Field("conquestDecayRate", &E::conquestDecayRate)
       .Field("recolourSeconds", &E::recolourSeconds)
-      .Field("zoneSampleInterval", &E::zoneSampleInterval)
-      .Field("recolourInterval", &E::recolourInterval)
+      .Field("zoneSampleInterval", &E::zoneSampleInterval, {1, 3600})  ///< [frames] [1..3600]
+      .Field("recolourInterval", &E::recolourInterval, {1, 3600})  ///< [frames] [1..3600]
       .Field("bundleStep", &E::bundleStep)
-      .Field("pileRecountLimit", &E::pileRecountLimit)
+      .Field("pileRecountLimit", &E::pileRecountLimit, {0, 1000})  ///< [count] [0..1000]
       .Field("bundleJumpHeight", &E::bundleJumpHeight)
       .Field("bundleJumpSeconds", &E::bundleJumpSeconds)
       .Field("pickupLift", &E::pickupLift)

@@ -21,13 +21,15 @@
 #include "game/economy/money_manager.h"
 
 TURF_REGISTER_COMPONENT(LootableMoney, "LootableMoney", engine::Behaviour) {
-  t.Field("amountOfResources", &LootableMoney::amountOfResources)
+  // [money] [0..1e6]
+  t.Field("amountOfResources", &LootableMoney::amountOfResources, {0, 1000000})
       .Field("id", &LootableMoney::id)
       .Field("tuning", &LootableMoney::tuning);
 }
 
 TURF_REGISTER_COMPONENT(LootableMetal, "LootableMetal", engine::Behaviour) {
-  t.Field("amountOfResources", &LootableMetal::amountOfResources)
+  // [metal] [0..1e6]
+  t.Field("amountOfResources", &LootableMetal::amountOfResources, {0, 1000000})
       .Field("_layerMask", &LootableMetal::_layerMask)
       .Field("tuning", &LootableMetal::tuning);
 }
@@ -36,11 +38,12 @@ TURF_REGISTER_COMPONENT(MoneySpawner, "MoneySpawner", engine::Behaviour) {
   t.Field("money", &MoneySpawner::money)
       .Field("_layerMask", &MoneySpawner::_layerMask)
       .Field("dist", &MoneySpawner::dist)
-      .Field("countOfObjects", &MoneySpawner::countOfObjects);
+      .Field("countOfObjects", &MoneySpawner::countOfObjects, {0, 1000});  ///< [count] [0..1000]
 }
 
 TURF_REGISTER_COMPONENT(LootExchangeController, "LootExchangeController", engine::Behaviour) {
-  t.Field("paymentNumber", &LootExchangeController::paymentNumber)
+  // [metal] [0..1e6]
+  t.Field("paymentNumber", &LootExchangeController::paymentNumber, {0, 1000000})
       .Field("gunpickUpSound", &LootExchangeController::gunpickUpSound)
       .Field("_moneyManager", &LootExchangeController::_moneyManager)
       .Field("tuning", &LootExchangeController::tuning);

@@ -10,7 +10,7 @@
 
 TURF_REGISTER_COMPONENT(MoneyDonator, "MoneyDonator", engine::Behaviour) {
   t.Field("leadersMoneyManager", &MoneyDonator::leadersMoneyManager)
-      .Field("interval", &MoneyDonator::interval);
+      .Field("interval", &MoneyDonator::interval, {1, 3600});  ///< [frames] [1..3600]
 }
 
 void MoneyDonator::Start() { _moneyManager.Reset(GetComponent<MoneyManager>()); }

@@ -4,8 +4,8 @@
 #include "engine/core/statics.h"
 
 TURF_REGISTER_COMPONENT(MoneyManager, "MoneyManager", engine::Behaviour) {
-  t.Field("countOfMoney", &MoneyManager::countOfMoney)
-      .Field("countOfMetal", &MoneyManager::countOfMetal)
+  t.Field("countOfMoney", &MoneyManager::countOfMoney, {0, 1000000000})  ///< [money] [0..1e9]
+      .Field("countOfMetal", &MoneyManager::countOfMetal, {0, 1000000000})  ///< [metal] [0..1e9]
       .Field("id", &MoneyManager::id)
       .Field("isBot", &MoneyManager::isBot);
 }

@@ -22,7 +22,7 @@ TURF_REGISTER_COMPONENT(MovementCotroller, "MovementCotroller", engine::Behaviou
 
 TURF_REGISTER_COMPONENT(CharacterMovement, "CharacterMovement", MovementCotroller) {
   t.Field("variableJoystick", &CharacterMovement::variableJoystick)
-      .Field("interval", &CharacterMovement::interval)
+      .Field("interval", &CharacterMovement::interval, {1, 3600})  ///< [frames] [1..3600]
       .Field("tuning", &CharacterMovement::tuning);
 }
 
