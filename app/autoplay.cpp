@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_state/ui_manager.h"
+#include "flow/progression/build_indices.h"
 #include "game/army/army_joiner.h"
 #include "game/army/barracks.h"
 #include "game/army/units_count_upgrade_system.h"
@@ -341,9 +342,9 @@ void PlayLevel(engine::Scene& scene, Level& a) {
 // Every level of the build played once, and back in the hub: nothing is left to play.
 bool EveryLevelPlayed(const engine::Runtime& rt, const Autoplay& a) {
   const int count = static_cast<int>(rt.buildList().size());
-  for (int i = 2; i < count; ++i)
+  for (int i = kFirstLevelBuildIndex; i < count; ++i)
     if (!a.levelsPlayed.count(i)) return false;
-  return count > 2;
+  return true;  // a build without levels has nothing to play at all
 }
 
 // The level has been played as long as it may be, and the win check has not decided it.
@@ -375,7 +376,8 @@ void Frame(engine::Runtime& rt) {
   if (a.levelLoad != a.loadsSeen) {
     a.levelLoad = a.loadsSeen;
     a.level = Level{};
-    a.level.repeat = scene->buildIndex() >= 2 && a.levelsPlayed.count(scene->buildIndex()) > 0;
+    a.level.repeat = scene->buildIndex() >= kFirstLevelBuildIndex &&
+                     a.levelsPlayed.count(scene->buildIndex()) > 0;
     StandStill();
   }
   Level& level = a.level;
@@ -395,7 +397,7 @@ void Frame(engine::Runtime& rt) {
   // Nothing left to play: every level of the build is behind it, or the hub
   // brought back one it has played (it offers nothing new).
   const int index = scene->buildIndex();
-  const bool allPlayed = index == 1 && EveryLevelPlayed(rt, a);
+  const bool allPlayed = index == kHubBuildIndex && EveryLevelPlayed(rt, a);
   if (allPlayed || level.repeat) {
     engine::Log(allPlayed ? "AUTOPLAY: every level of the build played; the run ends"
                           : "AUTOPLAY: " + scene->name() + " was played already; the run ends");
@@ -405,7 +407,7 @@ void Frame(engine::Runtime& rt) {
     return;
   }
 
-  if (UIManager::currentState == GameState::Game && index >= 2) {
+  if (UIManager::currentState == GameState::Game && index >= kFirstLevelBuildIndex) {
     a.levelsPlayed.insert(index);
     level.playSeconds += engine::Time::deltaTime();
     engine::Input::SetGamepadConnected(true);
