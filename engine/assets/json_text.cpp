@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -17,27 +18,33 @@ class CappedDomBuilder {
  public:
   CappedDomBuilder(Json& root, int maxDepth) : dom_(root, /*allow_exceptions=*/false), max_(maxDepth) {}
 
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
-  bool string(Json::string_t& v) { return dom_.string(v); }
-  bool binary(Json::binary_t& v) { return dom_.binary(v); }
-  bool key(Json::string_t& v) { return dom_.key(v); }
-  bool start_object(std::size_t n) { return Enter() && dom_.start_object(n); }
-  bool start_array(std::size_t n) { return Enter() && dom_.start_array(n); }
+  bool null() { return Value() && dom_.null(); }
+  bool boolean(bool v) { return Value() && dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return Value() && dom_.number_float(v, s);
+  }
+  bool string(Json::string_t& v) { return Value() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+  bool key(Json::string_t& v) {
+    frames_.back().key = v;
+    return dom_.key(v);
+  }
+  bool start_object(std::size_t n) { return Enter(false) && dom_.start_object(n); }
+  bool start_array(std::size_t n) { return Enter(true) && dom_.start_array(n); }
   bool end_object() {
-    --depth_;
+    frames_.pop_back();
     return dom_.end_object();
   }
   bool end_array() {
-    --depth_;
+    frames_.pop_back();
     return dom_.end_array();
   }
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
     failed_ = true;
+    path_ = Path();
     message_ = JsonErrorText(ex);
     // A syntax error's text names its line already (where the parser stood);
     // an overflowing number's does not, and is best shown where it starts.
@@ -51,17 +58,50 @@ class CappedDomBuilder {
   size_t position() const { return position_; }
   const std::string& message() const { return message_; }
   bool saysWhere() const { return saysWhere_; }
+  const std::string& path() const { return path_; }
 
  private:
-  bool Enter() {
-    if (++depth_ <= max_) return true;
-    tooDeep_ = true;
-    return false;  // stops the parse: nothing deeper is ever built
+  // Where the parser is, so that a fault names the field and not only the line.
+  struct Frame {
+    bool array = false;
+    size_t count = 0;  // elements begun, in an array
+    std::string key;   // the last key, in an object
+  };
+
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+    return true;
+  }
+  bool Enter(bool array) {
+    if (static_cast<int>(frames_.size()) >= max_) {
+      tooDeep_ = true;
+      path_ = Path();
+      return false;  // stops the parse: nothing deeper is ever built
+    }
+    Value();
+    frames_.push_back({array, 0, {}});
+    return true;
+  }
+  // "objects[2].components[0].dist": the value being read when it was called
+  // (not yet counted in the innermost array; the enclosing ones have begun theirs).
+  std::string Path() const {
+    std::string out;
+    for (size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      if (f.array) {
+        size_t index = i + 1 == frames_.size() ? f.count : f.count - 1;
+        out += "[" + std::to_string(index) + "]";
+      } else if (!f.key.empty() || i + 1 < frames_.size()) {
+        out += (out.empty() ? "" : ".") + f.key;
+      }
+    }
+    return out;
   }
 
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
   int max_;
-  int depth_ = 0;
+  std::vector<Frame> frames_;
+  std::string path_;
   bool failed_ = false;
   bool tooDeep_ = false;
   bool saysWhere_ = false;
@@ -145,6 +185,11 @@ bool ParseJsonText(std::string_view text, Json& out, JsonFault* fault, int maxDe
   if (f.message.empty()) f.message = "not valid JSON";
   Locate(text, f);
   if (!builder.saysWhere()) f.message += fmt::format(" at line {}, column {}", f.line, f.column);
+  f.path = builder.path();
+  // A number that overflows is a designer's value: name its field. A syntax
+  // error's line says enough, and a nest's path is as deep as the nest.
+  if (!builder.saysWhere() && !builder.tooDeep() && !f.path.empty())
+    f.message += " (field \"" + f.path + "\")";
   *fault = std::move(f);
   return false;
 }

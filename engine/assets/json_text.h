@@ -14,10 +14,11 @@ namespace engine {
 inline constexpr int kMaxJsonDepth = 256;  ///< [levels] [1..] arrays and objects inside each other
 
 struct JsonFault {
-  std::string message;  // the parser's own words, without its "[json.exception...]" tag
+  std::string message;  // the parser's words (without its "[json.exception...]" tag), the place
   size_t offset = 0;    // 0-based byte where the fault was seen
   size_t line = 1;      // of `offset`, 1-based
   size_t column = 1;    // of `offset`, 1-based
+  std::string path;     // the value being read: "objects[2].components[0].dist"
   bool tooDeep = false;
 };
 

@@ -35,8 +35,10 @@ TEST(JsonText, RefusesWhatTheParserThrowsOnAndSaysWhere) {
     size_t line, column;
   };
   const Case cases[] = {
-      {"{\n  \"a\": 1e400\n}", "number overflow parsing '1e400' at line 2, column 8", 2, 8},
-      {"{\n  \"a\": -1e400}", "number overflow parsing '-1e400' at line 2, column 8", 2, 8},
+      {"{\n  \"a\": 1e400\n}", "number overflow parsing '1e400' at line 2, column 8 (field \"a\")", 2, 8},
+      {"{\"objects\": [{}, {\"components\": [{\"type\": \"X\", \"dist\": -1e400}]}]}",
+       "number overflow parsing '-1e400' at line 1, column 56 (field \"objects[1].components[0].dist\")", 1, 56},
+      {"[1, [2, 3e999]]", "number overflow parsing '3e999' at line 1, column 9 (field \"[1][1]\")", 1, 9},
       {"{\"a\": [1, 2", "parse error at line 1, column 12", 1, 12},
       {"\xff\xfe", "parse error at line 1, column 1", 1, 1},
       {"", "parse error at line 1, column 1", 1, 1},
