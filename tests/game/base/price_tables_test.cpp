@@ -61,6 +61,33 @@ TEST_F(PriceTables, ZonesRefuseFreePricesAndShortTables) {
   }
 }
 
+TEST_F(PriceTables, TemplatesLoadTheirTablesOrNameEachFault) {
+  engine::LoadContext good("base_templates.json", &db);
+  engine::TemplateRef base;
+  base.asset = db.LoadTemplate("base_templates.json", good);
+  ASSERT_TRUE(good.ok()) << good.errors()[0];
+  auto* made = engine::Instantiate(base);
+  ASSERT_NE(made, nullptr);
+  auto* zone = made->GetComponentInChildren<TowerUnlockController>();
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->RequiredMoneyForUpgrade(), 12);
+  EXPECT_EQ(zone->speedMoneyTaking, 2);
+  auto* upgrade = made->GetComponentInChildren<ReforgeWeaponUpgradeController>();
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(upgrade->WeaponsCapacity(), 4);
+
+  engine::LoadContext bad("base_bad_prices.json", &db);
+  db.LoadTemplate("base_bad_prices.json", bad);
+  auto line = [&](const char* object) {
+    for (const std::string& e : bad.errors())
+      if (e.find(object) != std::string::npos) return e;
+    return std::string();
+  };
+  EXPECT_NE(line("Base/TowerZone").find("costOfSniperPost"), std::string::npos);
+  EXPECT_NE(line("Base/Upgrade").find("_reforgeCosts"), std::string::npos);
+  EXPECT_NE(line("Base/Upgrade").find("2 entries for 3 weapon levels"), std::string::npos);
+}
+
 TEST_F(PriceTables, AZoneWithoutAPriceSellsNothing) {
   // Built in code past the loader's checks: it must not divide by its price.
   auto* building = engine::GameObject::Create("Tower");
