@@ -53,7 +53,8 @@ bool AudioSystem::Open(const AudioSystemDef& def) {
   if (!def.headless && def.openDevice) {
     std::string error;
     output = def.openDevice(def.device, error);
-    if (!output) Log(error + "; sounds run silent");
+    // A warning, so the console shows it: the player hears nothing and should know why.
+    if (!output) LogWarning(error + "; sounds run silent");
   }
   if (!output) output = MakeSilentAudioOutput(def.silentSampleRate);
   const bool device = output->HasDevice();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -140,4 +141,41 @@ TEST_F(RunMessages, ProgressShowsOnATerminalOnlyAndNeverInTheLog) {
   close(master);
   EXPECT_NE(seen.find("\r\033[Kturf: game time "), std::string::npos) << seen;
   EXPECT_EQ(ReadWhole(dir / "tty" / "log.txt").find("turf: game time"), std::string::npos);
+}
+
+// The windowed cases need a display: the test command gives one (xvfb-run).
+class WindowedRun : public turf_test::TurfRun {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    TurfRun::SetUp();
+    env = std::string("DISPLAY='") + display + "'";
+  }
+  std::string env;
+};
+
+TEST_F(WindowedRun, NoSoundCardIsOurWarningWithoutTheLibrariesLines) {
+  auto r = RunTurf("--frames 5 " + DataDir(), env);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+  // On a machine with a sound card there is nothing to say at all.
+  if (!r.output.empty()) {
+    EXPECT_EQ(r.output.rfind("[warning] AUDIO: ", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("; sounds run silent\n"), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(WindowedRun, ASceneThatFailsMidRunShowsItsFaultOnScreenThenQuits) {
+  auto assets = CopyAssets();
+  std::ofstream(assets / "scenes" / "hub.json")
+      << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+  auto shot = dir / "fault.png";
+  auto r = RunTurf("--autoplay --frames 600 --screenshot '" + shot.string() + "' --assets '" +
+                       assets.string() + "' " + DataDir(),
+                   env);
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("[error] scenes/hub.json: object \"X\""), std::string::npos) << r.output;
+  // The last frame is the error screen's, drawn and written.
+  EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u);
 }

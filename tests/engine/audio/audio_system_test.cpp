@@ -100,7 +100,7 @@ TEST_F(AudioSystemTest, TheDeviceOpenerIsAskedOnlyOffHeadlessAndMayFail) {
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(engine::AudioSystem::HasDevice());
   EXPECT_EQ(engine::AudioSystem::SampleRate(), 16000);
-  EXPECT_EQ(log.Lines(engine::LogLevel::Info),
+  EXPECT_EQ(log.Lines(engine::LogLevel::Warning),
             std::vector<std::string>{"AUDIO: no playback device: none here; sounds run silent"});
 
   // No opener at all: silent, and nothing to report.
