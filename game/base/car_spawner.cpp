@@ -111,6 +111,8 @@ engine::Routine CarSpawner::Run() {
 
 // [SECTION] car
 
+engine::Animator* CarMovement::Animator() const { return animator.get(); }
+
 void CarMovement::FindParts() {
   _playerHealth.Reset(GetComponent<Health>());
   engine::Animator* a = GetComponent<engine::Animator>();

@@ -78,7 +78,7 @@ class CarMovement : public MovementCotroller {
   bool isTookArmy = false;
   engine::Vec3 startPosition{0};
 
-  engine::Animator* Animator() const { return animator.get(); }
+  engine::Animator* Animator() const;
   engine::Transform* LeaderUnit() const { return leaderUnit.get(); }
   void SetLeaderUnit(engine::Transform* t) { leaderUnit.Reset(t); }
   bool IsTookArmy() const { return isTookArmy; }

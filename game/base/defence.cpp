@@ -87,6 +87,8 @@ void TurnToward(engine::Transform* t, const engine::Vec3& target, float factor) 
 
 // [SECTION] tower gunner
 
+engine::Animator* TowerUnitController::Animator() const { return animator.get(); }
+
 void TowerUnitController::Awake() {
   if (!_playerHealth) _playerHealth.Reset(GetComponent<Health>());
   if (!_combatSystem) _combatSystem.Reset(GetComponent<CombatSystem>());
@@ -268,6 +270,8 @@ void ConquerSniperPostController::Start() {
   }
   if (engine::MeshRenderer* b = building.get()) defaultBuildingColor = b->material().color;
 }
+
+engine::Image* ConquerSniperPostController::FillableImage() const { return fillableImage.get(); }
 
 float ConquerSniperPostController::Fill() const {
   const engine::Image* bar = fillableImage.get();

@@ -40,7 +40,7 @@ class TowerUnitController : public engine::Behaviour {
   bool isGunMachine = false;
   engine::Vec3 movement{0};
 
-  engine::Animator* Animator() const { return animator.get(); }
+  engine::Animator* Animator() const;
   const char* TypeName() const override { return "TowerUnitController"; }
 
  protected:
@@ -172,7 +172,7 @@ class ConquerSniperPostController : public engine::Behaviour {
 
   int ID() const { return id; }
   bool IsConquered() const { return isConquered; }
-  engine::Image* FillableImage() const { return fillableImage.get(); }
+  engine::Image* FillableImage() const;
   int CheckCommandsNumberInside() const { return numberOfCommands; }
   const char* TypeName() const override { return "ConquerSniperPostController"; }
 

@@ -7,6 +7,7 @@
 // runs. Nothing is stored: every level starts at the full price.
 #include <memory>
 
+#include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/base/houses_cost_manager.h"
 #include "game/base/leader_payment_zone.h"

@@ -32,6 +32,8 @@ int IsRessurectedId() {
 
 // [SECTION] repair zone
 
+Health* TowerRepairController::SniperHealth() const { return sniperHealth.get(); }
+
 bool TowerRepairController::IsTowerDestroyed() const {
   const Health* health = sniperHealth.get();
   return !health || health->IsKilled();

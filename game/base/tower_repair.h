@@ -25,7 +25,7 @@ class TowerRepairController : public PurchaseZone {
   int layer = 0;                                ///< the health object's layer on the first frame
   int startHealthPoints = 0;                    ///< its hit points on the first frame
 
-  Health* SniperHealth() const { return sniperHealth.get(); }
+  Health* SniperHealth() const;
   // A base without a tower (none set, or it is gone) counts as one that
   // fell, so whoever pairs with it never reads a missing tower.
   bool IsTowerDestroyed() const;
