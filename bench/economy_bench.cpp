@@ -29,7 +29,7 @@ void BM_EconomyFrame(benchmark::State& state) {
     auto* bank = g->AddComponent<ConquerBuildingController>();
     for (int side = 0; side < 4; ++side)
       bank->playerLayer.push_back(engine::LayerMask(1u << team::SideLayer(side)));
-    bank->colors.assign(5, engine::Color(1));
+    bank->colors.assign(5, engine::Color{1});
     bank->fillableImage.Reset(engine::GameObject::Create("Bar")->AddComponent<engine::Image>());
   }
   std::vector<engine::GameObject*> fighters;

@@ -306,7 +306,8 @@ std::shared_ptr<DataAsset> AssetDatabase::LoadDataAsset(const std::string& path,
     }
     dataAssets_[path] = asset;
   }
-  const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(*asset)));
+  const DataAsset& held = *asset;
+  const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(held)));
   if (expected != std::type_index(typeid(DataAsset)) && (!info || !info->IsA(expected))) {
     outer.Error("data asset \"" + path + "\" is a " + (info ? info->name : "?") +
                 ", not the field's type");

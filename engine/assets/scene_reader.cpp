@@ -146,7 +146,7 @@ class SceneReader {
     Component* target = nullptr;
     if (reuse)
       for (auto& existing : g->components())
-        if (std::type_index(typeid(*existing)) == info->type) {
+        if (const Component& each = *existing; std::type_index(typeid(each)) == info->type) {
           target = existing.get();
           break;
         }

@@ -67,7 +67,7 @@ class GameObject final : public Object {
   template <typename T>
   T* GetComponentExact() const {
     for (auto& c : components_)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      if (const Component& each = *c; typeid(each) == typeid(T)) return static_cast<T*>(c.get());
     return nullptr;
   }
   template <typename T>

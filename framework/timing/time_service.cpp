@@ -22,8 +22,9 @@ void TimeService::UpdateFromMono(float deltaTime) {
     try {
       _list[i]->OnUpdate(deltaTime);
     } catch (...) {
+      const IUpdater& failed = *_list[i];
       Extensions::LogCaughtException("TIME: updater " +
-                                     Extensions::ReadableTypeName(typeid(*_list[i])));
+                                     Extensions::ReadableTypeName(typeid(failed)));
     }
   }
 }

@@ -148,7 +148,7 @@ void ConquerBuildingController::Claim(int side) {
               engine::TweenColor(
                   r,
                   [ref, k] {
-                    return k < ref->materials.size() ? ref->materials[k].color : engine::Color(1);
+                    return k < ref->materials.size() ? ref->materials[k].color : engine::Color{1};
                   },
                   [ref, k](engine::Color c) {
                     if (ref && k < ref->materials.size()) ref->materials[k].color = c;

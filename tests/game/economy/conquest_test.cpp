@@ -48,8 +48,8 @@ class ConquestTest : public EconomyTest {
     bank = g->AddComponent<ConquerBuildingController>();
     for (const char* layer : {"Player", "EnemyLayer", "EnemyLayer 2", "EnemyLayer 3", "Neutral"})
       bank->playerLayer.push_back(engine::LayerMask::GetMask({layer}));
-    bank->colors = {Color(0, 0, 1, 1), Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(1, 1, 0, 1),
-                    Color(1, 1, 1, 1)};
+    bank->colors = {Color{0, 0, 1, 1}, Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{1, 1, 0, 1},
+                    Color{1, 1, 1, 1}};
     for (const Color& c : bank->colors) {
       engine::Material m;
       m.color = c;
@@ -78,12 +78,12 @@ TEST_F(ConquestTest, SoleSideConquersInAboutTwoThirdsOfASecond) {
   EXPECT_NEAR(frames / 60.0f, 0.66f + 5 / 60.0f, 0.15f);  // plus up to one sampling gap
   EXPECT_EQ(bank->ID(), 0);
   EXPECT_EQ(bank->previousId, 0);
-  EXPECT_EQ(bar->color, Color(0, 0, 1, 1));
+  EXPECT_EQ(bar->color, (Color{0, 0, 1, 1}));
   EXPECT_EQ(successPulses, 1);
   Seconds(3);
   EXPECT_LE(Fill(), 1.0f) << "the bar never banks more than full";
   rt.StepFrames(12);  // the owner's material lands on a tenth frame
-  EXPECT_EQ(renderer->materials[0].color, Color(0, 0, 1, 1));
+  EXPECT_EQ(renderer->materials[0].color, (Color{0, 0, 1, 1}));
   EXPECT_EQ(successPulses, 1) << "the conquest pulse plays once per claim";
 }
 
@@ -144,7 +144,7 @@ TEST_F(ConquestTest, NeutralGuardsStopPaymentsWithoutRecolouring) {
   ASSERT_GT(rt.StepUntil([&] { return !bank->IsConquered(); }, 240), 0);
   EXPECT_EQ(bank->previousId, 4);
   Seconds(0.5f);
-  EXPECT_EQ(renderer->materials[0].color, Color(0, 0, 1, 1)) << "neutrals never recolour";
+  EXPECT_EQ(renderer->materials[0].color, (Color{0, 0, 1, 1})) << "neutrals never recolour";
   const int bundles = bank->BundlesOnPile();
   Seconds(3);
   EXPECT_EQ(bank->BundlesOnPile(), bundles) << "no payment while the neutrals hold the claim";
