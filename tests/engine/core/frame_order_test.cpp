@@ -19,6 +19,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/temp_dir.h"
 #include "engine/tween/transform_tweens.h"
 
 using namespace engine;
@@ -246,7 +247,10 @@ TEST_F(FrameOrder, TweensStepAfterRoutinesAndBeforeLateUpdate) {
 // on disk at the end of that frame), and render sees neither the destroyed
 // object nor the old scene.
 TEST_F(FrameOrder, DestroysThenLoadThenPrefsCommitThenRender) {
-  PrefsStore store;
+  turf_test::TempDir dir("frame-order");
+  PrefsOpenResult opened = PrefsStore::Open(dir.path());
+  ASSERT_TRUE(opened.store);
+  PrefsStore& store = *opened.store;
   Prefs::Use(&store);
   rt.SetBuildList({{"a", "a.json"}, {"b", "b.json"}});
   rt.SetSceneBuilder([](Scene&, const BuildEntry& e) {
