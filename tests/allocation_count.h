@@ -26,7 +26,12 @@ class AllocationCount {
     countAllocations = true;
   }
   ~AllocationCount() { countAllocations = false; }
-  long value() const { return allocations; }
+  long value() const {
+    // clang takes an allocation for free of side effects and would hand back
+    // the 0 stored above; the barrier makes it read the count again.
+    asm volatile("" ::: "memory");
+    return allocations;
+  }
 };
 
 // Out of line, so the compiler cannot pair a new it knows with a free it sees.
