@@ -574,7 +574,8 @@ NavLoadReport NavMesh::LoadOrBake(const NavGeometry& geometry, const NavSettings
 void NavMesh::FillFilter(uint32_t areaMask, dtQueryFilter* filter) const {
   filter->setIncludeFlags(static_cast<unsigned short>(areaMask & 0xFFFFu));
   filter->setExcludeFlags(0);
-  for (int i = 0; i < kNavMaxAreas; ++i) filter->setAreaCost(i, settings_.AreaCost(i));
+  for (int i = 0; i < kNavMaxAreas; ++i)
+    filter->setAreaCost(i, settings_.AreaCost(static_cast<uint8_t>(i)));
 }
 
 namespace {
