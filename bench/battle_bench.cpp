@@ -2,8 +2,8 @@
 // middle of the district, a few metres from the others, so that the soldiers
 // in formation around him are in range of the rival soldiers and shoot. Nobody
 // dies while measuring (health is topped up), so every frame is a full battle.
-// Two and four sides, 30, 60 and 120 soldiers a side; "us_per_soldier" is the
-// figure for near-linear cost.
+// Two and four sides, 30, 60 and 120 soldiers a side; "per_soldier" (frame
+// time over soldiers on the field) is the figure for near-linear cost.
 //
 // Also here: a crowd step of 500 agents in formation behind walking leaders,
 // and a lookup by type among 5,000 objects.
@@ -86,8 +86,9 @@ void Battle(benchmark::State& state, int sideCount) {
     world.rt().Step();
   }
   state.counters["fighting_end"] = Fighting(scene);
-  state.counters["us_per_soldier"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) / std::max(1, soldiers),
+  // Seconds of a frame per soldier on the field.
+  state.counters["per_soldier"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * std::max(1, soldiers),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   if (UIManager::currentState != GameState::Game) state.SkipWithError("the level ended early");
 }
