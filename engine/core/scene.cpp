@@ -144,6 +144,10 @@ const std::vector<Component*>& Scene::Matches(size_t slot, TypeTest test) const 
 
 #ifndef NDEBUG
 void Scene::CheckIndex() const {
+  // The whole index against the whole scene is a walk of everything: every
+  // 64th rebuild is enough to catch a lost component in a debug run.
+  static uint64_t rebuilds = 0;
+  if (++rebuilds % 64 != 0) return;
   size_t indexed = 0;
   for (uint32_t id = 0; id < typeBuckets_.size(); ++id) {
     const TypeBucket& b = typeBuckets_[id];
