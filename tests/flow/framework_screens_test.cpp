@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  false,
                                  "$20",
                                  0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FinishTest, SecondFinishSignalIsIgnoredWithAWarning) {
   Prefs::SetInt(MoneySystem::PlayerMoneyPrefsId, 0);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Flow, LevelLabelTest,
                          ::testing::Values(LevelLabelCase{"Prefixed", true, 12, "LEVEL 12"},
                                            LevelLabelCase{"NumberOnly", false, 12, "12"},
                                            LevelLabelCase{"FirstLevel", true, -1, "LEVEL 1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ScreensTest, MoneyTextIsThePlainBalanceAndThePanelFollowsTheLevel) {
   Prefs::SetInt(MoneySystem::PlayerMoneyPrefsId, 123456);
@@ -316,8 +316,8 @@ TEST_P(StartTapTest, ReleaseAnywhereStartsTheLevelOnceWhenTapping) {
   EXPECT_FALSE(menu->gameObject()->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Flow, StartTapTest, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "Tap" : "ButtonOnly");
+INSTANTIATE_TEST_SUITE_P(Flow, StartTapTest, ::testing::Bool(), [](const auto& test) {
+  return std::string(test.param ? "Tap" : "ButtonOnly");
 });
 
 // [SECTION] the tap-here hint

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     Flow, EndScreenTest,
     ::testing::Values(EndScreenCase{"Lost", GameState::LevelFailed, 0.75f, true},
                       EndScreenCase{"Won", GameState::LevelComplete, 1.9f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // [SECTION] leaving the level
 
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
     Flow, InterOfferTest,
     ::testing::Values(InterOfferCase{"InterstitialReadyRewardedNot", false, false, true},
                       InterOfferCase{"RewardedReadyInterstitialNot", true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GameStateAdsTest, InterstitialClearsThePauseSnapshotSoNoGameClosedFollows) {
   for (bool adReady : {false, true}) {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Flow, BootTest,
                                            // screen and loaded nothing, on every start.
                                            BootCase{"Two", 2, true, false},
                                            BootCase{"MinusOne", -1, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BootFlow, AcceptingLoadsTheHubOneFrameLaterAndIsStored) {
   FlowWorld w;
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Flow, HandOverTest,
                                            // levels was loaded, and the boot stuck for ever.
                                            HandOverCase{"PastEndRandomPickGone", 9, 7, 4},
                                            HandOverCase{"PastEndRandomPickHuge", 9, 2147483647, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LevelProgression, AllLevelsDonePicksAtRandomOrTheLastScene) {
   std::set<int> picks;

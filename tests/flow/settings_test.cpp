@@ -159,16 +159,16 @@ TEST_P(SwitchHandlerTest, HandlersStoreTheInvertedFlagAndApplyIt) {
 INSTANTIATE_TEST_SUITE_P(Flow, SwitchTest,
                          ::testing::Combine(::testing::Values(0, 1, 2),
                                             ::testing::Values(-1, 0, 1, 2)),
-                         [](const auto& info) {
-                           const int stored = std::get<1>(info.param);
-                           return std::string(kSwitches[std::get<0>(info.param)].name) +
+                         [](const auto& test) {
+                           const int stored = std::get<1>(test.param);
+                           return std::string(kSwitches[std::get<0>(test.param)].name) +
                                   (stored < 0 ? std::string("NoKey")
                                               : "Stored" + std::to_string(stored));
                          });
 INSTANTIATE_TEST_SUITE_P(Flow, SwitchHandlerTest,
                          ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0)),
-                         [](const auto& info) {
-                           return std::string(kSwitches[std::get<0>(info.param)].name);
+                         [](const auto& test) {
+                           return std::string(kSwitches[std::get<0>(test.param)].name);
                          });
 
 TEST_F(SettingsTest, HapticsSwitchDecidesWhetherPulsesReachTheDevice) {
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "https://turf.example/policy"},
                       LinkCase{"NotAWebLink", "javascript:alert(1)", nullptr, nullptr},
                       LinkCase{"NoLinkAnywhere", "", nullptr, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // [SECTION] the rest of the panel and the helpers beside it
 

@@ -130,7 +130,7 @@ const StoredCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Flow, StoredValueTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Regression: a stored negative count held the interstitial cool-down, and
 // every interstitial after it, for ever.

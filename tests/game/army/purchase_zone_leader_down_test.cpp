@@ -79,7 +79,7 @@ TEST_P(PurchaseZoneLeaderDown, PurchaseStopsAndTakesNothingAfterHeComesBack) {
 INSTANTIATE_TEST_SUITE_P(Army, PurchaseZoneLeaderDown,
                          ::testing::Values(LeaderDownCase{"Killed", false},
                                            LeaderDownCase{"SwitchedOff", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace army_test

@@ -215,8 +215,8 @@ TEST_P(ArrowTest, ArrowHidesOnlyWhenThePlayerConquers) {
 
 INSTANTIATE_TEST_SUITE_P(Conquest, ArrowTest,
                          ::testing::Values(std::pair{0, false}, std::pair{1, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.first == 0 ? "PlayerHidesIt"
+                         [](const auto& test) {
+                           return std::string(test.param.first == 0 ? "PlayerHidesIt"
                                                                     : "RivalLeavesIt");
                          });
 

@@ -139,7 +139,7 @@ TEST_P(LevelDifficultyTest, LevelReportsItsDifficultyAndStoresItsStateWhenWon) {
 INSTANTIATE_TEST_SUITE_P(Level, LevelDifficultyTest,
                          ::testing::Values(DifficultyCase{1, "easy"}, DifficultyCase{3, "middle"},
                                            DifficultyCase{5, "hard"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST_F(LevelLinksTest, ProvidersTheMapInstalledFirstAreKept) {
   LevelLinks::GetStateInstanceName = [] { return std::string("scenes/state07.json"); };
