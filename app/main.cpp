@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   GameOptions options;
   if (auto exit = ParseOptions(argc, argv, options)) return *exit;
-  engine::QuietLibraryNoise();
+  // Only a windowed run starts SDL's video and sound.
+  if (!options.headless) engine::QuietLibraryNoise();
   return RunGame(options);
 }

@@ -150,7 +150,9 @@ class WindowedRun : public turf_test::TurfRun {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
     TurfRun::SetUp();
-    env = std::string("DISPLAY='") + display + "'";
+    // In the sanitizer build, Mesa and D-Bus keep allocations past exit.
+    env = std::string("DISPLAY='") + display + "' LSAN_OPTIONS=suppressions='" + TURF_SOURCE_DIR +
+          "/tests/lsan_window.supp':fast_unwind_on_malloc=0";
   }
   std::string env;
 };

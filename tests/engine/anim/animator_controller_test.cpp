@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
             "layers[0] \"Base\" transitions[0]: field \"conditions\": a transition without an exit "
             "time needs a condition"},
         BrokenCase{"missing.json", "cannot open file"}),
-    [](const auto& info) { return turf_test::ParamName(info.param.file); });
+    [](const auto& p) { return turf_test::ParamName(p.param.file); });
 
 struct InlineCase {
   const char* text;
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{" TURF_LAYERS(",\"transitions\":[{\"from\":\"I\",\"to\":\"I\",\"hasExitTime\":true,"
                             "\"duration\":-1}]") "}",
             "layers[0] \"B\" transitions[0]: field \"duration\": must be at least 0, got -1"}),
-    [](const auto& info) { return turf_test::ParamName(info.param.fault); });
+    [](const auto& p) { return turf_test::ParamName(p.param.fault, 48, true); });
 
 #undef TURF_LAYERS
 

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConditionCase{"FloatLessAndIntEquals", 2, 0.05f, "Crawl"},
                     ConditionCase{"IntEqualsFails", 3, 0.05f, "Idle"},
                     ConditionCase{"EarlierTransitionWins", 7, 0.95f, "Happy"}),
-    [](const testing::TestParamInfo<ConditionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ConditionCase>& p) { return std::string(p.param.name); });
 
 TEST_F(AnimatorStateTest, NotEqualsLeavesAndEqualsHolds) {
   anim.SetInteger(mood, 9);

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                 rt.FlushDestroys();
                 return !victim;
               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(BetweenFramesDeferred, SceneManagerLoadSceneFromUpdateLoadsAtTheEndOfTheFrame) {
   Runtime rt;

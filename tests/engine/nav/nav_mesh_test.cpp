@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"NotANumber", {NAN, 0, 5}, 1.0f, false},
                       SampleCase{"InfiniteDistance", {5, 0, 5}, INFINITY, false},
                       SampleCase{"HugeDistanceFromFarAway", {1e7f, 0, 0}, 2e7f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NavMeshBaked, PathGoesRoundTheWall) {
   NavPath path;

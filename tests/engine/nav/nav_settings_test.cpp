@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "NAV: levels/nav.json: areas[0].cost: -1 is out of range (0, 1000000]"},
         BadCase{R"({"areas": [{"name": "Road", "id": 3}]})",
                 "NAV: levels/nav.json: areas: \"Walkable\" with id 0 is required"}),
-    [](const auto& info) {
-      std::string_view line = info.param.line;
+    [](const auto& p) {
+      std::string_view line = p.param.line;
       return turf_test::ParamName(line.substr(line.find(".json: ") + 7));
     });
 

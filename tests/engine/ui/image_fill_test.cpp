@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The 36 degrees left open end at the left edge's middle.
         FillCase{"radial almost full", Image::FillMethod::Radial360, 3, true, 0.9f,
                  1 - std::tan(36.0f * engine::math::kDeg2Rad) / 8.0f}),
-    [](const auto& info) { return turf_test::ParamName(info.param.what); });
+    [](const auto& p) { return turf_test::ParamName(p.param.what); });
 
 TEST(FillGeometryShape, HorizontalFillKeepsTheOriginEdgeAndCutsTheTexture) {
   UiMeshBuilder mesh;

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0},
                  {40, 20},
                  {70, 70, 40, 20}}),
-    [](const auto& info) { return turf_test::ParamName(info.param.what); });
+    [](const auto& p) { return turf_test::ParamName(p.param.what); });
 
 class RectInCanvas : public testing::Test {
  protected:
@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScalerMaths,
                                          ScalerCase{{1080, 3840}, 0.5f, 1.41421356f},
                                          ScalerCase{{0, 0}, 0.5f, 1},       // no screen: unscaled
                                          ScalerCase{{1080, 1920}, 7, 1}),  // match clamped
-                         [](const auto& info) {
-                           const ScalerCase& c = info.param;
+                         [](const auto& p) {
+                           const ScalerCase& c = p.param;
                            return "Screen" + turf_test::NumberName(c.screen.x) + "x" +
                                   turf_test::NumberName(c.screen.y) + "Match" +
                                   turf_test::NumberName(c.match);

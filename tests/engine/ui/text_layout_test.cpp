@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(NineWays, TextAlignment,
                                          AlignCase{TextAnchor::LowerLeft, 0, 2},
                                          AlignCase{TextAnchor::LowerCenter, 1, 2},
                                          AlignCase{TextAnchor::LowerRight, 2, 2}),
-                         [](const auto& info) {
-                           return "Col" + std::to_string(info.param.col) + "Row" +
-                                  std::to_string(info.param.row);
+                         [](const auto& p) {
+                           return "Col" + std::to_string(p.param.col) + "Row" +
+                                  std::to_string(p.param.row);
                          });
 
 TEST_F(TextLayoutTest, CentredLinesOfABlockEachCentre) {

@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoystickDeadZone,
                                          DeadZoneCase{0.2f, 0.3f, 0.3f},
                                          DeadZoneCase{0, 0.05f, 0.05f},
                                          DeadZoneCase{0.5f, -0.7f, -0.7f}),
-                         [](const auto& info) {
-                           return "DeadZone" + turf_test::NumberName(info.param.deadZone) +
-                                  "Offset" + turf_test::NumberName(info.param.offset);
+                         [](const auto& p) {
+                           return "DeadZone" + turf_test::NumberName(p.param.deadZone) +
+                                  "Offset" + turf_test::NumberName(p.param.offset);
                          });
 
 TEST_F(Joystick, HorizontalOnlyIgnoresVerticalDrag) {

@@ -184,8 +184,8 @@ TEST_P(DonationTest, MovesWholeAmountsOnTheIntervalFrame) {
 INSTANTIATE_TEST_SUITE_P(Cases, DonationTest,
                          ::testing::Values(DonationCase{0, 7, 5, 8}, DonationCase{20, 0, 25, 1},
                                            DonationCase{3, 4, 8, 5}, DonationCase{0, 0, 5, 1}),
-                         [](const auto& info) {
-                           const DonationCase& c = info.param;
+                         [](const auto& p) {
+                           const DonationCase& c = p.param;
                            return "Money" + std::to_string(c.money) + "Metal" +
                                   std::to_string(c.metal) + "Leader" +
                                   std::to_string(c.leaderMoney) + "And" +
