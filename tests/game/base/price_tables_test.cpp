@@ -91,9 +91,9 @@ TEST_F(PriceTables, TemplatesLoadTheirTablesOrNameEachFault) {
 TEST_F(PriceTables, AZoneWithoutAPriceSellsNothing) {
   // Built in code past the loader's checks: it must not divide by its price.
   auto* building = engine::GameObject::Create("Tower");
-  auto* zone = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [&](auto& z) {
-    z._moneyManager.Reset(leader.wallet);
-    z.building.Reset(building);
+  auto* zone = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [&](auto& c) {
+    c._moneyManager.Reset(leader.wallet);
+    c.building.Reset(building);
   });
   leader.wallet->SetCountOfMoney(50);
   Place({0, 0, 0});

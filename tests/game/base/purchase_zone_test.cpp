@@ -58,9 +58,9 @@ class PurchaseZones : public BaseTest {
   // A zone that sells `building` once.
   template <typename T>
   Zone Unlock(GameObject* building, bool isPlayer) {
-    auto* z = MakeOff<T>("Zone", {0, 0, 0}, [&](T& z) {
-      Common(z, isPlayer);
-      z.building.Reset(building);
+    auto* z = MakeOff<T>("Zone", {0, 0, 0}, [&](T& c) {
+      Common(c, isPlayer);
+      c.building.Reset(building);
     });
     return {z, [z] { return z->Opened() == 1; }};
   }
@@ -88,10 +88,10 @@ class PurchaseZones : public BaseTest {
         GameObject* b = GameObject::Create("Barracks");
         b->SetActive(false);
         auto* barracks = b->AddComponent<UnitsPurchaseController>();
-        auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](auto& z) {
-          Common(z, isPlayer);
-          z._unitsPurchaseController.Reset(barracks);
-          z.maxUnitLvl = 3;
+        auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](auto& c) {
+          Common(c, isPlayer);
+          c._unitsPurchaseController.Reset(barracks);
+          c.maxUnitLvl = 3;
         });
         out = {z, [barracks] { return barracks->UnitLvl() >= 1; }};
         break;
@@ -100,9 +100,9 @@ class PurchaseZones : public BaseTest {
         engine::LoadContext ctx("test", &db);
         auto table = std::dynamic_pointer_cast<ReforgeCosts>(
             db.LoadDataAsset("reforge.json", std::type_index(typeid(ReforgeCosts)), ctx));
-        auto* z = MakeOff<ReforgeWeaponUpgradeController>("UpgradeZone", {0, 0, 0}, [&](auto& z) {
-          Common(z, isPlayer);
-          z._reforgeCosts = table;
+        auto* z = MakeOff<ReforgeWeaponUpgradeController>("UpgradeZone", {0, 0, 0}, [&](auto& c) {
+          Common(c, isPlayer);
+          c._reforgeCosts = table;
         });
         out = {z, [z] { return z->WeaponLvl() >= 2; }};
         break;
@@ -113,11 +113,11 @@ class PurchaseZones : public BaseTest {
         health->healthPoints = 80;
         GameObject* visuals = GameObject::Create("RepairVisuals");
         auto* sound = visuals->AddComponent<engine::AudioSource>();
-        auto* z = MakeOff<TowerRepairController>("RepairZone", {0, 0, 0}, [&](auto& z) {
-          Common(z, isPlayer);
-          z.sniperTower.Reset(building);
-          z.sniperHealth.Reset(health);
-          z.audio.Reset(sound);
+        auto* z = MakeOff<TowerRepairController>("RepairZone", {0, 0, 0}, [&](auto& c) {
+          Common(c, isPlayer);
+          c.sniperTower.Reset(building);
+          c.sniperHealth.Reset(health);
+          c.audio.Reset(sound);
         });
         rt.Step();
         health->SetIsKilled(true);
@@ -203,10 +203,10 @@ TEST_F(PurchaseZones, PaymentStopsWhenTheLeaderDiesOrIsSwitchedOff) {
 
 TEST_F(PurchaseZones, AWalletBelowTheStepPaysOneAndEmpties) {
   auto* building = GameObject::Create("Tower");
-  auto* z = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [&](TowerUnlockController& z) {
-    Common(z, /*isPlayer=*/false);
-    z.speedMoneyTaking = 5;
-    z.building.Reset(building);
+  auto* z = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [&](TowerUnlockController& c) {
+    Common(c, /*isPlayer=*/false);
+    c.speedMoneyTaking = 5;
+    c.building.Reset(building);
   });
   leader.wallet->SetCountOfMoney(3);
   Place({0, 0, 0});
@@ -264,12 +264,12 @@ TEST_F(PurchaseZones, TheSoldierLevelZoneSellsUpToItsLastLevelAndCloses) {
   for (int i = 0; i < 3; ++i) GameObject::Create("Look" + std::to_string(i), looks->transform())->SetActive(i == 0);
   GameObject* reward = GameObject::Create("Reward");
   reward->SetActive(false);
-  auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](UnitLvlUpgrader& z) {
-    Common(z, /*isPlayer=*/true);
-    z._unitsPurchaseController.Reset(barracks);
-    z.upgradedBuildingsParent.Reset(looks);
-    z.maxUnitLvl = 2;
-    z.rewardButton.Reset(reward);
+  auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](UnitLvlUpgrader& c) {
+    Common(c, /*isPlayer=*/true);
+    c._unitsPurchaseController.Reset(barracks);
+    c.upgradedBuildingsParent.Reset(looks);
+    c.maxUnitLvl = 2;
+    c.rewardButton.Reset(reward);
   });
   leader.wallet->SetCountOfMoney(1000);
   Place({0, 0, 0});
