@@ -7,12 +7,15 @@
 
 #include "../base/base_rig.h"
 #include "engine/core/layer_mask.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/renderer.h"
+#include "game/ai/player_ai_movement.h"
 #include "game/combat/weapons.h"
 #include "game/reforge/reforge_costs.h"
 #include "game/reforge/reforge_weapon_upgrade_controller.h"
 #include "game/reforge/reforge_weapons_controller.h"
 #include "game/reforge/weapon_reforge_animator.h"
+#include "tests/engine/nav/nav_test_world.h"
 
 namespace base_test {
 namespace {
@@ -281,6 +284,43 @@ TEST_F(Workshop, AWorkshopWithNothingToMakeTakesNoMetal) {
   rt.StepFrames(60);
   EXPECT_EQ(leader.wallet->CountOfMetal(), 20);
   EXPECT_EQ(Stack(), 0);
+}
+
+TEST_F(Workshop, AWaitingSoldierWalksToTheStoreAndComesBackArmed) {
+  auto* nav = &rt.activeScene()->System<engine::NavigationSystem>();
+  ASSERT_EQ(nav->Load(turf_test::WallLevel(), turf_test::TestSettings(), "", "workshop").status,
+            engine::NavStatus::Ok);
+  Build();
+  GameObject* home = GameObject::Create("Home");
+  home->transform()->SetPosition({15, 0, 12});
+  // A soldier of the barracks, waiting at home, with the store as his weapon place.
+  GameObject* g = GameObject::Create("Soldier");
+  g->SetActive(false);
+  g->SetLayer(playerLayer);
+  g->transform()->SetPosition({15, 0, 12});
+  g->AddComponent<engine::CharacterController>();
+  g->AddComponent<engine::NavMeshAgent>();
+  auto* soldier = g->AddComponent<PlayerAIMovement>();
+  soldier->SetStartPos(home->transform());
+  soldier->SetWeaponPlace(store->transform());
+  GameObject* weapons = GameObject::Create("Weapons", g->transform());
+  for (int i = 0; i < 4; ++i)
+    GameObject::Create("Look" + std::to_string(i), weapons->transform())->SetActive(i == 0);
+  auto* holder = weapons->AddComponent<WeaponsUnitsHandler>();
+  g->SetActive(true);
+  StepSeconds(1);
+  EXPECT_LT(engine::math::Distance(g->transform()->position(), {15, 0, 12}), 1.0f)
+      << "no gun, no errand";
+
+  leader.wallet->SetCountOfMetal(1);
+  Place({0, 0, 0});
+  ASSERT_GE(rt.StepUntil([&] { return holder->IsTakenWeapon(); }, 60 * 20), 0)
+      << "never reached the store";
+  EXPECT_TRUE(weapons->transform()->GetChild(1)->gameObject()->activeSelf());
+  StepSeconds(8);
+  EXPECT_EQ(Stack(), 0);
+  EXPECT_LT(engine::math::Distance(g->transform()->position(), {15, 0, 12}), 1.5f)
+      << "back home with his gun";
 }
 
 }  // namespace
