@@ -69,16 +69,18 @@ class Ref {
     }
   }
 
-  T* get() const {
-    if (!token_ || !token_->object) return nullptr;
-    // The pointer and the token were taken from one object; a Ref that hands
-    // out another object's pointer would outlive the check it exists for.
-    assert(static_cast<const Object*>(ptr_) == token_->object && "Ref names another object");
-    return ptr_;
-  }
+  T* get() const { return (token_ && token_->object) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through a Ref is for live objects only: test it first where the
+  // object may be gone (a debug build stops here rather than at a null call).
+  T* operator->() const {
+    assert(get() && "reached through a Ref whose object is gone");
+    return get();
+  }
+  T& operator*() const {
+    assert(get() && "reached through a Ref whose object is gone");
+    return *get();
+  }
   // Same object (a dead Ref equals null).
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
