@@ -11,7 +11,7 @@
 // (InterstitialCooldown).
 //
 // Callers of an offer follow one pattern: test availability (IsAvailableRV();
-// for an interstitial, IsAvailableRV() and not IsShownReward()), report it,
+// for an interstitial, IsAvailableInter() and not IsShownReward()), report it,
 // and if available report the start and show the ad; the completion reports
 // the watch and grants a reward only on true.
 #include <functional>
