@@ -21,10 +21,16 @@
 #include "game/army/army_joiner.h"
 #include "game/army/barracks.h"
 #include "game/army/units_count_upgrade_system.h"
+#include "game/base/base_summary.h"
+#include "game/base/unit_lvl_upgrader.h"
+#include "game/base/unlock_controllers.h"
+#include "game/base/valute_changer.h"
 #include "game/economy/conquest.h"
 #include "game/economy/loot.h"
 #include "game/economy/money_manager.h"
 #include "game/player/character_movement.h"
+#include "game/reforge/reforge_weapon_upgrade_controller.h"
+#include "game/reforge/reforge_weapons_controller.h"
 #include "services/sdk/ad_mediation.h"
 
 namespace {
@@ -40,6 +46,15 @@ constexpr int kNoLeaderFrames = 4 * 60;
 // Capacity ranks bought before the army goes out, and how long gathering may take.
 constexpr int kRanksBeforeAttack = 3;
 constexpr float kGatherSeconds = 150;
+// Money spent at the exchange in one visit, and what is always kept back for
+// the next building (so the exchange never eats a purchase).
+constexpr int kExchangeBudget = 120;
+// Shopping ends when the leader has stood at a zone this long without paying.
+constexpr float kShopPatience = 3;
+// With the banks taken, the attack waits for the base to be built (the tower,
+// the workshop arming soldiers at weapon level 2, one more building), but not
+// past this much play: the level must still be won.
+constexpr float kBuildSeconds = 390;
 
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
@@ -58,6 +73,11 @@ struct Finds {
   std::vector<engine::Ref<UnitsPurchaseController>> rivals;
   engine::Ref<ArmyJoiner> joiner;
   std::vector<engine::Ref<ConquerBuildingController>> banks;
+  // The player's base, in the order it buys: tower, workshop, then the rest.
+  std::vector<engine::Ref<PurchaseZone>> shop;
+  engine::Ref<ReforgeWeaponUpgradeController> weaponUpgrade;
+  engine::Ref<ReforgeWeaponsController> intake;
+  engine::Ref<ValuteChanger> exchange;
   // Street money comes and goes during play (bank payments, pick-ups): asked
   // of the scene's index by type every frame, which costs only the bundles.
   std::vector<LootableMoney*> loot;  // this frame only
@@ -76,6 +96,15 @@ struct Level {
   float standing = 0;     // [s] stood at the current goal
   float playSeconds = 0;  // [s] of play in this level
   std::vector<ConquerBuildingController*> byDistance;  // scratch, this frame only
+  // Shopping at the base: where the leader stands, and until when.
+  enum class Errand { None, Buy, Metal, Exchange, Pile } errand = Errand::None;
+  engine::Ref<engine::Component> errandAt;
+  int errandStartMoney = 0;
+  int errandLastPurse = 0;
+  float errandIdle = 0;  // [s] at the zone without paying
+  engine::Vec3 lastAt{0};  // the leader's position on the last frame of an errand
+  float stuckFor = 0;      // [s] pushing the stick without getting anywhere
+  float sidestep = 0;      // [s] left of stepping aside
   bool repeat = false;  // a level it has played before
 };
 
@@ -130,6 +159,23 @@ void FindAll(engine::Scene& scene, Finds& f) {
   for (ArmyJoiner* j : scene.FindObjectsOfType<ArmyJoiner>(true))
     if (f.barracks && j->_unitsPurchaseController.get() == f.barracks.get()) f.joiner.Reset(j);
   f.banks = HoldAll(scene.FindObjectsOfType<ConquerBuildingController>(true));
+  const MoneyManager* wallet =
+      f.leader ? f.leader->gameObject()->GetComponent<MoneyManager>() : nullptr;
+  auto mine = [&](const LeaderPaymentZone* z) { return wallet && z->_moneyManager.get() == wallet; };
+  auto add = [&](auto* z) {
+    if (mine(z)) f.shop.emplace_back(z);
+  };
+  for (auto* z : scene.FindObjectsOfType<TowerUnlockController>(true)) add(z);
+  for (auto* z : scene.FindObjectsOfType<WeaponReforgerUnlockController>(true)) add(z);
+  for (auto* z : scene.FindObjectsOfType<ReforgeWeaponUpgradeController>(true))
+    if (mine(z)) f.weaponUpgrade.Reset(z);
+  for (auto* z : scene.FindObjectsOfType<MinometUnlockControler>(true)) add(z);
+  for (auto* z : scene.FindObjectsOfType<UnitLvlUpgrader>(true)) add(z);
+  for (auto* z : scene.FindObjectsOfType<CarUnlockController>(true)) add(z);
+  for (auto* z : scene.FindObjectsOfType<ReforgeWeaponsController>(true))
+    if (mine(z)) f.intake.Reset(z);
+  for (auto* z : scene.FindObjectsOfType<ValuteChanger>(true))
+    if (mine(z)) f.exchange.Reset(z);
 }
 
 bool Shown(const engine::Button* b) {
@@ -246,6 +292,144 @@ LootableMoney* NearestMoney(engine::Scene& scene, Finds& f, const engine::Vec3& 
   return nearest;
 }
 
+// What the base can buy now, in a sensible order: the tower, the workshop, a
+// weapon level, metal into the workshop (bought at the exchange when the
+// wallet has none), then the mortar, the soldier level and the garage.
+bool PickErrand(Level& a, const MoneyManager& wallet) {
+  Finds& f = a.finds;
+  const int money = wallet.CountOfMoney();
+  auto open = [](const PurchaseZone* z) {
+    return z && z->gameObject()->activeInHierarchy() && !z->IsLockedUpgrading();
+  };
+  auto start = [&](Level::Errand e, engine::Component* at) {
+    a.errand = e;
+    a.errandAt.Reset(at);
+    a.errandStartMoney = money;
+    a.errandLastPurse = -1;
+    a.errandIdle = 0;
+    engine::Log(std::string("AUTOPLAY: to the base's ") + at->TypeName() + " with " +
+                std::to_string(money) + " money, " + std::to_string(wallet.CountOfMetal()) + " metal (" +
+                std::to_string(static_cast<int>(a.playSeconds)) + " s into the level)");
+    return true;
+  };
+  auto affordable = [&](const PurchaseZone* z) { return open(z) && money >= z->RequiredMoneyForUpgrade(); };
+  // The tower and the workshop come first, in that order.
+  for (size_t i = 0; i < f.shop.size() && i < 2; ++i) {
+    PurchaseZone* z = f.shop[i].get();
+    if (open(z)) return affordable(z) && start(Level::Errand::Buy, z);
+  }
+  ReforgeWeaponUpgradeController* up = f.weaponUpgrade.get();
+  if (up && up->WeaponLvl() < 2 && affordable(up)) return start(Level::Errand::Buy, up);
+  ReforgeWeaponsController* intake = Live(f.intake) ? f.intake.get() : nullptr;
+  ValuteChanger* ex = Live(f.exchange) ? f.exchange.get() : nullptr;
+  const bool room = intake && intake->StoredGuns() < intake->WeaponsCapacity();
+  if (room) {
+    if (wallet.CountOfMetal() > 0) return start(Level::Errand::Metal, intake);
+    engine::Transform* pile = ex ? ex->storeGunsPoint.get() : nullptr;
+    if (pile && pile->childCount() > 0) return start(Level::Errand::Pile, ex);
+  }
+  // One more building before the wallet goes into guns again.
+  bool more = a.finds.barracks && a.finds.barracks->UnitLvl() > 0;
+  for (size_t i = 2; i < f.shop.size(); ++i)
+    if (const auto* z = dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get()); z && z->Opened())
+      more = true;
+  auto buyMore = [&] {
+    for (size_t i = 2; i < f.shop.size(); ++i)
+      if (affordable(f.shop[i].get())) return start(Level::Errand::Buy, f.shop[i].get());
+    return false;
+  };
+  if (!more && buyMore()) return true;
+  if (room && ex && intake->StoredGuns() < 3 && money >= kExchangeBudget)
+    return start(Level::Errand::Exchange, ex);
+  return buyMore();
+}
+
+// The base is built up as far as the attack waits for.
+bool BaseReady(const Finds& f) {
+  auto bought = [&](size_t i) {
+    const auto* z = i < f.shop.size() ? dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get()) : nullptr;
+    return z && z->Opened() != 0;
+  };
+  if (f.shop.size() < 2) return true;  // a base with nothing to buy
+  if (!bought(0) || !bought(1)) return false;
+  const ReforgeWeaponUpgradeController* up = f.weaponUpgrade.get();
+  if (up && up->WeaponLvl() < 2) return false;
+  bool more = false;
+  for (size_t i = 2; i < f.shop.size(); ++i) {
+    const auto* z = dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get());
+    const auto* lvl = dynamic_cast<const UnitLvlUpgrader*>(f.shop[i].get());
+    more = more || (z && z->Opened() != 0) || (lvl && !lvl->gameObject()->activeInHierarchy());
+  }
+  if (const UnitsPurchaseController* b = f.barracks.get(); b && b->UnitLvl() > 0) more = true;
+  if (!more) return false;
+  const UnitsPurchaseController* b = f.barracks.get();
+  if (!b) return true;
+  for (const auto* list : {&b->army, &b->armyInComand})
+    for (const auto& s : *list)
+      if (CarriesForgedGun(s.get())) return true;
+  return false;
+}
+
+// Walks to the errand and stands there until it is done; false once it is.
+bool RunErrand(Level& a, const engine::Vec3& at, const MoneyManager& wallet) {
+  engine::Component* target = a.errandAt.get();
+  if (!target || !target->gameObject()->activeInHierarchy()) {
+    a.errand = Level::Errand::None;
+    return false;
+  }
+  // The exchange's pile is taken by walking onto it.
+  auto* ex = dynamic_cast<ValuteChanger*>(target);
+  engine::Transform* pile = ex ? ex->storeGunsPoint.get() : nullptr;
+  if (a.errand == Level::Errand::Pile && !pile) {
+    a.errand = Level::Errand::None;
+    return false;
+  }
+  const engine::Vec3 goal =
+      a.errand == Level::Errand::Pile ? pile->position() : target->transform()->position();
+  if (a.sidestep > 0) {
+    // Round whoever stands in the way (soldiers waiting at their spots are solid).
+    a.sidestep -= engine::Time::deltaTime();
+    engine::Vec3 d = goal - at;
+    d.y = 0;
+    if (glm::length(d) > 1e-3f) d = glm::normalize(d);
+    engine::Input::SetGamepadStick({d.z * 0.9f + d.x * 0.3f, -d.x * 0.9f + d.z * 0.3f});
+    return true;
+  }
+  if (WalkTo(at, goal, a.errand == Level::Errand::Pile ? 0.8f : 0.5f)) {
+    a.stuckFor = engine::math::Distance(at, a.lastAt) < 0.5f * engine::Time::deltaTime()
+                     ? a.stuckFor + engine::Time::deltaTime()
+                     : 0;
+    a.lastAt = at;
+    if (a.stuckFor > 1.0f) {
+      a.stuckFor = 0;
+      a.sidestep = 0.7f;
+    }
+    return true;
+  }
+  StandStill();
+  const int money = wallet.CountOfMoney();
+  const int purse = a.errand == Level::Errand::Metal ? wallet.CountOfMetal() : money;
+  bool done = false;
+  switch (a.errand) {
+    case Level::Errand::Buy:
+      done = !target->gameObject()->activeInHierarchy() || money <= 0;
+      // Weapon levels are sold one after another; one is what the attack waits for.
+      if (const auto* up = dynamic_cast<const ReforgeWeaponUpgradeController*>(target))
+        done = done || up->WeaponLvl() >= 2;
+      break;
+    case Level::Errand::Metal: done = purse <= 0; break;
+    case Level::Errand::Exchange: done = money <= a.errandStartMoney - kExchangeBudget; break;
+    case Level::Errand::Pile: done = pile->childCount() == 0; break;
+    case Level::Errand::None: done = true; break;
+  }
+  // A zone that takes nothing (a full store, a price already paid) is left.
+  a.errandIdle = purse == a.errandLastPurse ? a.errandIdle + engine::Time::deltaTime() : 0;
+  a.errandLastPurse = purse;
+  if (a.errandIdle > kShopPatience) done = true;
+  if (done) a.errand = Level::Errand::None;
+  return !done;
+}
+
 void PlayLevel(engine::Scene& scene, Level& a) {
   Finds& f = a.finds;
   CharacterMovement* leader = Live(f.leader) ? f.leader.get() : nullptr;
@@ -297,6 +481,19 @@ void PlayLevel(engine::Scene& scene, Level& a) {
   if (nearest && best < 6) {
     WalkTo(at, nearest->transform()->position(), 0.3f);
     return;
+  }
+  // With the banks paying, the base is built up before the attack.
+  if (a.phase == 2 && wallet && a.playSeconds < kBuildSeconds && !BaseReady(f)) {
+    if (a.errand != Level::Errand::None || PickErrand(a, *wallet))
+      if (RunErrand(a, at, *wallet)) return;
+    if (nearest) {
+      WalkTo(at, nearest->transform()->position(), 0.3f);
+      return;
+    }
+    if (barracks) {
+      if (!WalkTo(at, barracks->transform()->position() + engine::Vec3(0, 0, 10), 1.0f)) StandStill();
+      return;
+    }
   }
   if (a.phase == 1) {
     a.byDistance.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // TeamDefining: on a rival base, gives the base its side (1..3) at creation:
-// the side's number on the barracks, formation and wallet, its layer on the
-// barracks, leader, tower and mortar, and its colours on the unit looks.
+// the side's number on the barracks, formation, wallet and car spawner, its
+// layer on the barracks, leader, tower and mortar (and the single layer of its
+// soldiers on the gun store), and its colours on the buildings and unit looks.
 // Any other number leaves the base as it is (the player's base has none).
 #include <array>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "engine/core/game_object.h"
 
 class ArmyFormation;
+class BuildingColorizing;
+class CarSpawner;
 class MoneyManager;
+class ReforgedWeaponsChanger;
 class SkinTeamColor;
 class UnitsPurchaseController;
 
@@ -26,6 +30,9 @@ class TeamDefining : public engine::Behaviour {
   engine::Ref<engine::GameObject> mortar;
   engine::Ref<MoneyManager> _moneyManager;
   std::vector<engine::Ref<SkinTeamColor>> skinTeamColors;
+  std::vector<engine::Ref<BuildingColorizing>> buildingColorizings;
+  engine::Ref<ReforgedWeaponsChanger> reforgedWeaponsChanger;
+  engine::Ref<CarSpawner> carSpawner;
 
   int TeamID() const { return teamID; }
 

@@ -8,7 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/statics.h"
 #include "game/army/barracks.h"
+#include "game/base/base_summary.h"
 #include "game/combat/health.h"
 #include "game/economy/money_manager.h"
 
@@ -35,6 +37,7 @@ nlohmann::ordered_json DescribeSides(engine::Scene& scene) {
     }
     side["soldiers"] = soldiers;
     side["barracks_health"] = barracksHealth;
+    side["base"] = DescribeBase(scene, w->ID());
     sides.push_back(side);
   }
   return sides;
@@ -42,8 +45,19 @@ nlohmann::ordered_json DescribeSides(engine::Scene& scene) {
 
 namespace {
 
+// The sides of the last level left, as they stood when it was torn down: a run
+// that wins a level ends back in the hub, and what the sides held by the win
+// is what the balancing scripts want to read.
+nlohmann::ordered_json& LastLevel() {
+  static nlohmann::ordered_json last;
+  return last;
+}
+
+TURF_STATIC_RESET({ LastLevel() = nlohmann::ordered_json(); });
+
 // A level without wallets (the boot scene, the hub) leaves the field out.
 void WriteSides(engine::Runtime& rt, nlohmann::ordered_json& summary) {
+  if (!LastLevel().is_null()) summary["last_level"] = LastLevel();
   engine::Scene* scene = rt.activeScene();
   if (!scene) return;
   nlohmann::ordered_json sides = DescribeSides(*scene);
@@ -51,6 +65,19 @@ void WriteSides(engine::Runtime& rt, nlohmann::ordered_json& summary) {
   summary["sides"] = std::move(sides);
 }
 
+void KeepLevelSides(engine::Runtime& rt) {
+  engine::Scene* scene = rt.activeScene();
+  if (!scene) return;
+  nlohmann::ordered_json sides = DescribeSides(*scene);
+  if (sides.empty()) return;
+  nlohmann::ordered_json last;
+  last["build_index"] = scene->buildIndex();
+  last["scene"] = scene->name();
+  last["sides"] = std::move(sides);
+  LastLevel() = std::move(last);
+}
+
 const bool kSidesWriter = engine::RegisterSummaryWriter(50, WriteSides);
+const bool kLevelSides = engine::RegisterFrameHook(engine::FramePhase::SceneUnload, 0, KeepLevelSides);
 
 }  // namespace

@@ -9,6 +9,10 @@ class Scene;
 
 // One object per side with a wallet in the scene, by side id: "id", "money",
 // "metal", "soldiers" (at the base and out with the leader) and
-// "barracks_health" (0 once the barracks is gone). An empty array when the
+// "barracks_health" (0 once the barracks is gone) and "base" (DescribeBase,
+// game/base/base_summary.h). An empty array when the
 // scene has no wallet.
 nlohmann::ordered_json DescribeSides(engine::Scene& scene);
+
+// The summary also carries "last_level" once a level with sides has been left:
+// its "build_index", "scene" and "sides" as they stood when it was torn down.

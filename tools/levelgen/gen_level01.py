@@ -4,6 +4,7 @@
 import json, sys, copy
 import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
+import base_content as bc
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
 T = 'templates/game/'
 SIDE_LAYER = ['Player', 'EnemyLayer', 'EnemyLayer 2', 'EnemyLayer 3']
@@ -62,12 +63,15 @@ def combat(side, dmg, cd, sight):
 for s in range(4):
   health = C('PlayerHealth', healthPoints=100) if s == 0 else C('EnemyHealth', healthPoints=100, explosion=T + 'explosion.json')
   mover = C('PlayerAIMovement') if s == 0 else C('EnemyAIMovement')
-  o = {'id': 1, 'name': 'Soldier', 'template': 'templates/looks/soldier_%s.json' % LOOK[s],
-       'layer': SIDE_LAYER[s], 'tag': 'Player' if s == 0 else 'Untagged',
-       'components': [C('CharacterController', radius=0.35, height=1.8, center=[0, 0.9, 0]),
+  # The look is written out in full (not instanced) because the workshop's guns go in beside the soldier's own.
+  o = bc.weapon_holder('templates/looks/soldier_%s.json' % LOOK[s], ROOT)
+  o.update({'id': 1, 'name': 'Soldier', 'layer': SIDE_LAYER[s], 'tag': 'Player' if s == 0 else 'Untagged'})
+  o['components'] = o.get('components', []) + [C('CharacterController', radius=0.35, height=1.8, center=[0, 0.9, 0]),
                       C('NavMeshAgent', speed=5.5, angularSpeed=360, acceleration=20, stoppingDistance=0.1, radius=0.35, height=1.8),
-                      health, combat(s, 20 if s == 0 else 14, 1.0, 9), mover, C('MetalHandler', metalResource=T + 'metal.json')]}
+                      health, combat(s, 20 if s == 0 else 14, 1.0, 9), mover, C('MetalHandler', metalResource=T + 'metal.json')]
   write(T + 'soldier_team%d.json' % s, '// A soldier of side %d, bought at its barracks; Body/Looks holds one look per soldier level.' % s, [o])
+
+bc.write_templates(write, ENEMIES, combat)
 
 write(T + 'guard_neutral.json', '// A neutral guard of a protect zone: holds its post and shoots player fighters in reach.',
       [{'id': 1, 'name': 'Guard', 'template': 'templates/looks/guard_grey.json', 'layer': 'Neutral',
@@ -125,9 +129,11 @@ def leader_obj(id, side, slotsId, labelId, barracksCtl, joystick=None):
   return {'id': id, 'name': 'Leader', 'template': 'templates/looks/leader_%s.json' % LOOK[side], 'tag': 'PlayerLeader',
           'layer': SIDE_LAYER[side], 'components': comps,
           'children': [{'id': slotsId, 'name': 'Slots'},
+                       # Where the garage's car drives to when it joins the army.
+                       {'name': 'CarPoint', 'position': [3.5, 0, -3], 'components': [C('CarPointHandler')]},
                        world_label(labelId, 'TeamHealth', [0, 2.8, 0], '0', size=90, color=[1, 0.95, 0.4, 1], scale=0.012)]}
 
-def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label):
+def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label, more_ids):
   """The pieces of one side's base, positions local to the base root."""
   i = ids
   barracks_health = (C('PlayerHealth', healthPoints=3000, isOurBarracks=True, explosion=T + 'explosion.json') if side == 0
@@ -137,6 +143,8 @@ def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label):
              barracks=i['barracks'], requiredMoneyText=i['price'], levelUpSound=i['levelup'])
   if side != 0:
     ctl['_enemyHealth'] = i['barracks']; ctl['countOfUnits'] = 5; ctl['spawnSpeed'] = 6
+  buildings, refs = bc.base_buildings(side, more_ids, i['leader'], i['ctl'], rot_label)
+  ctl['reforgedWeaponPlace'] = refs['store']
   poses = [{'name': 'Pose%d' % k, 'position': [6.5 + (k % 4) * 1.5, 0, -2 + (k // 4) * 1.5], 'active': False,
             'components': [C('BusyPointChecker')]} for k in range(POSES)]
   objs = [
@@ -166,7 +174,8 @@ def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label):
     {'id': i['revival'], 'name': 'LeaderRevival',
      'components': [C('RessurectionController', playerChar=i['leader'], _layerMask=0, ressurectionTime=5, isPlayer=side == 0)]},
   ]
-  return objs
+  objs += buildings
+  return objs, refs
 
 def ids_from(base):
   names = ['barracks', 'ctl', 'levelup', 'poses', 'home', 'post', 'join', 'zone', 'ring', 'price', 'caplabel', 'spend', 'revival',
@@ -175,17 +184,21 @@ def ids_from(base):
 
 # --- the rival base, one template ---
 ri = ids_from(1)
-rival = base_parts(1, ri, 'templates/looks/barracks_red.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 180, 0])
+rival, rrefs = base_parts(1, ri, 'templates/looks/barracks_red.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 180, 0],
+                         bc.Ids(100, 400))
 rl = leader_obj(ri['leader'], 1, ri['slots'], ri['label'], ri['ctl'])
 rl['position'] = [0, 0, 5.5]
 [c for c in rl['components'] if c['type']=='EnemyAIMovement'][0]['startPos'] = ri['post']
 rival.append({'id': ri['squad'], 'name': 'Squad', 'children': [rl]})
 rival_root = {'id': ri['root'], 'name': 'RivalBase',
               'components': [C('TeamDefining', teamID=1, _unitsPurchaseController=ri['ctl'], _armyFormation=ri['leader'],
-                               barracks=ri['barracks'], leader=ri['leader'], _moneyManager=ri['leader'])],
+                               barracks=ri['barracks'], leader=ri['leader'], _moneyManager=ri['leader'], tower=rrefs['tower'],
+                               mortar=rrefs['mortar'], buildingColorizings=rrefs['colorize'],
+                               reforgedWeaponsChanger=rrefs['store'], carSpawner=rrefs['garage'])],
               'children': rival}
 write(T + 'rival_base.json', '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
-      '// revival. TeamDefining gives it its side (1..3) and colours; place one to three per level.', [rival_root])
+      '// revival, and the buildings it buys (tower, mortar, garage, workshop, soldier level) behind their zones.\n'
+      '// TeamDefining gives it its side (1..3) and colours; place one to three per level.', [rival_root])
 print('templates ok')
 
 # --- the level scene ---
@@ -201,7 +214,8 @@ def find(objs, id):
 HUD, TOPBAR, CANVAS = 61, 206, 232
 pi = ids_from(1001)
 LEADER = pi['leader']
-player = base_parts(0, pi, 'templates/looks/barracks_blue.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 0, 0])
+player, _ = base_parts(0, pi, 'templates/looks/barracks_blue.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 0, 0],
+                      bc.Ids(1700, 1900))
 JOY = 1500
 lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
 objs = [{'id': 1000, 'name': 'District', 'template': 'templates/district/district01.json'},
@@ -242,6 +256,11 @@ for k, (pos, rot) in enumerate(banks):
                                      for j, x in enumerate([-4, 0, 4])]}]})
   objs.append({'id': b, 'name': 'Bank%d' % (k + 1), 'template': 'templates/looks/bank.json', 'position': pos, 'rotation': rot,
                'components': [C('BankHandler')], 'children': children})
+
+# Sniper posts on their lots in the west and east; a lone side standing at one after its sniper falls takes it.
+post_ids = bc.Ids(1900, 1960)
+objs.append({'name': 'SniperPosts', 'children': [bc.sniper_post(post_ids, 'SniperPost1', [-47.75, 0, 15], [0, 0, 0]),
+                                                 bc.sniper_post(post_ids, 'SniperPost2', [47.75, 0, -15], [0, 180, 0])]})
 
 money_spots = [[-5.2, 0, -20], [5.2, 0, 20], [-35.2, 0, -15], [35.2, 0, 15], [-24.8, 0, 15], [24.8, 0, -15], [-15, 0, -35.2],
                [15, 0, 35.2], [15, 0, -24.8], [-15, 0, 24.8], [-45, 0, 5.2], [45, 0, -5.2], [12, 0, -15], [18, 0, -13]]
@@ -324,3 +343,4 @@ with open(ROOT + 'scenes/level01.json', 'w') as f:
           '// zone guards), street money, the win check, the camera and the level\'s screens and HUD.\n')
   f.write(json.dumps(scene, indent=1) + '\n')
 print('scene ok')
+bc.write_belt_png(ROOT + 'textures/belt.png')
