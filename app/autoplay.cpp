@@ -105,6 +105,11 @@ struct Level {
   engine::Vec3 lastAt{0};  // the leader's position on the last frame of an errand
   float stuckFor = 0;      // [s] pushing the stick without getting anywhere
   float sidestep = 0;      // [s] left of stepping aside
+  // Street money it walks to, and money it gave up on.
+  engine::Ref<LootableMoney> chasing;
+  float chaseBest = 0;   // [m] the closest it got
+  float chaseStuck = 0;  // [s] without getting closer
+  std::vector<engine::Ref<LootableMoney>> unreachable;
   bool repeat = false;  // a level it has played before
 };
 
@@ -279,13 +284,15 @@ void ArmyJoinerPlace(Level& a, const engine::Vec3& at) {
 }
 
 // The nearest street money of the player's side that nobody has picked up.
-LootableMoney* NearestMoney(engine::Scene& scene, Finds& f, const engine::Vec3& at, float& best) {
+LootableMoney* NearestMoney(engine::Scene& scene, Finds& f, const engine::Vec3& at, float& best,
+                            const std::vector<engine::Ref<LootableMoney>>& skip) {
   f.loot.clear();
   scene.FindObjectsOfType(f.loot);
   LootableMoney* nearest = nullptr;
   best = 1e9f;
   for (LootableMoney* m : f.loot) {
     if (!m->IsActivated() || m->id != 0) continue;
+    if (std::any_of(skip.begin(), skip.end(), [&](const auto& r) { return r.get() == m; })) continue;
     const float d = engine::math::Distance(m->transform()->position(), at);
     if (d < best) best = d, nearest = m;
   }
@@ -445,7 +452,23 @@ void PlayLevel(engine::Scene& scene, Level& a) {
 
   // Money lying near the way is always worth the step.
   float best = 1e9f;
-  LootableMoney* nearest = NearestMoney(scene, f, at, best);
+  std::erase_if(a.unreachable, [](const auto& r) { return !r; });
+  LootableMoney* nearest = NearestMoney(scene, f, at, best, a.unreachable);
+  // A bundle the leader pushes toward without getting closer (it lies against
+  // a wall) is left where it is.
+  if (nearest && nearest == a.chasing.get()) {
+    a.chaseStuck = best > a.chaseBest - 0.01f ? a.chaseStuck + engine::Time::deltaTime() : 0;
+    a.chaseBest = std::min(a.chaseBest, best);
+    if (a.chaseStuck > 1.5f) {
+      a.unreachable.emplace_back(nearest);
+      nearest = NearestMoney(scene, f, at, best, a.unreachable);
+    }
+  }
+  if (nearest != a.chasing.get()) {
+    a.chasing.Reset(nearest);
+    a.chaseStuck = 0;
+    a.chaseBest = best;
+  }
 
   if (a.phase == 0) {
     const bool ranksDone = !barracks || barracks->UpgradeCountTime() > kRanksBeforeAttack;
