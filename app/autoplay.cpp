@@ -336,19 +336,22 @@ bool PickErrand(Level& a, const MoneyManager& wallet) {
     if (pile && pile->childCount() > 0) return start(Level::Errand::Pile, ex);
   }
   // One more building before the wallet goes into guns again.
-  bool more = a.finds.barracks && a.finds.barracks->UnitLvl() > 0;
+  bool more = false;
   for (size_t i = 2; i < f.shop.size(); ++i)
     if (const auto* z = dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get()); z && z->Opened())
       more = true;
-  auto buyMore = [&] {
-    for (size_t i = 2; i < f.shop.size(); ++i)
-      if (affordable(f.shop[i].get())) return start(Level::Errand::Buy, f.shop[i].get());
+  auto buyMore = [&](bool buildingsOnly) {
+    for (size_t i = 2; i < f.shop.size(); ++i) {
+      PurchaseZone* z = f.shop[i].get();
+      if (buildingsOnly && !dynamic_cast<BuildingUnlockZone*>(z)) continue;
+      if (affordable(z)) return start(Level::Errand::Buy, z);
+    }
     return false;
   };
-  if (!more && buyMore()) return true;
+  if (!more) return buyMore(/*buildingsOnly=*/true);
   if (room && ex && intake->StoredGuns() < 3 && money >= kExchangeBudget)
     return start(Level::Errand::Exchange, ex);
-  return buyMore();
+  return buyMore(/*buildingsOnly=*/false);
 }
 
 // The base is built up as far as the attack waits for.
@@ -364,10 +367,8 @@ bool BaseReady(const Finds& f) {
   bool more = false;
   for (size_t i = 2; i < f.shop.size(); ++i) {
     const auto* z = dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get());
-    const auto* lvl = dynamic_cast<const UnitLvlUpgrader*>(f.shop[i].get());
-    more = more || (z && z->Opened() != 0) || (lvl && !lvl->gameObject()->activeInHierarchy());
+    more = more || (z && z->Opened() != 0);
   }
-  if (const UnitsPurchaseController* b = f.barracks.get(); b && b->UnitLvl() > 0) more = true;
   if (!more) return false;
   const UnitsPurchaseController* b = f.barracks.get();
   if (!b) return true;
@@ -501,7 +502,8 @@ void PlayLevel(engine::Scene& scene, Level& a) {
     a.phase = 3;
     return;
   }
-  if (nearest && best < 6) {
+  // An errand goes first: beside a paying bank there is always money near.
+  if (nearest && best < 6 && a.errand == Level::Errand::None) {
     WalkTo(at, nearest->transform()->position(), 0.3f);
     return;
   }
