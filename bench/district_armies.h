@@ -17,6 +17,8 @@
 #include "engine/platform/log.h"
 #include "game/army/barracks.h"
 #include "game/army/busy_point_checker.h"
+#include "game/base/car_spawner.h"
+#include "game/base/purchase_zone.h"
 #include "game/combat/team_defining.h"
 #include "game/economy/money_manager.h"
 #include "game/economy/side_summary.h"
@@ -90,6 +92,21 @@ inline bool RaiseArmy(UnitsPurchaseController& barracks, int n) {
   }
   barracks.JoinUnitToArmy(body);
   return true;
+}
+
+// Every building of every base as if bought: shown, its zone hidden, the
+// garage's car spawner on (it makes the car). The number of buildings.
+inline int BuyEveryBuilding(engine::Scene& scene) {
+  int n = 0;
+  for (BuildingUnlockZone* z : scene.FindObjectsOfType<BuildingUnlockZone>(true)) {
+    engine::GameObject* building = z->building.get();
+    if (!building) continue;
+    building->SetActive(true);
+    z->gameObject()->SetActive(false);
+    if (auto* spawner = building->GetComponent<CarSpawner>()) spawner->SetEnabled(true);
+    ++n;
+  }
+  return n;
 }
 
 inline int Soldiers(engine::Scene& scene) {

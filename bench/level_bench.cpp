@@ -1,6 +1,7 @@
 // The first district at play size, headless at 1/60 s: a frame of the whole
 // game (logic, physics, navigation) with both sides' armies out with their
-// leaders; a four-side stress district built from the same templates; and
+// leaders; the same with every building of both bases bought; a four-side
+// stress district built from the same templates; and
 // the peak memory of the level once it has been played for a while.
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,28 @@ BENCHMARK(BM_LevelFrameFourSides)
     ->Arg(15)
     ->Arg(30)
     ->Arg(60)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+// (d) The shipped district with every building of both bases bought (towers
+// and their gunners, mortars, garages with their cars, workshops), both sides
+// with `range(0)` soldiers each.
+void BM_LevelFrameBuiltBases(benchmark::State& state) {
+  engine::LogCapture quiet;
+  LevelWorld world;
+  if (!StartArmies(world, static_cast<int>(state.range(0)), 2, state)) return;
+  const int bought = BuyEveryBuilding(*world.rt().activeScene());
+  if (bought == 0) {
+    state.SkipWithError("the district has no buildings to buy");
+    return;
+  }
+  world.rt().StepFrames(60);  // the cars come out
+  state.counters["buildings"] = bought;
+  RunFrames(world, state);
+}
+BENCHMARK(BM_LevelFrameBuiltBases)
+    ->Arg(0)
+    ->Arg(30)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 

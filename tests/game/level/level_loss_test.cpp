@@ -93,8 +93,16 @@ TEST_F(LevelLoss, SummaryListsBothSidesOfTheDistrictInIdOrder) {
     std::vector<std::string> keys;
     for (auto it = side.begin(); it != side.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys,
-              (std::vector<std::string>{"id", "money", "metal", "soldiers", "barracks_health"}));
+              (std::vector<std::string>{"id", "money", "metal", "soldiers", "barracks_health", "base"}));
     EXPECT_EQ(side["id"], expectedId++);
+    // Nothing is bought when play begins; the workshop's level starts at 1.
+    const auto& base = side["base"];
+    for (const char* building : {"tower", "mortar", "garage", "workshop", "car_alive"})
+      EXPECT_EQ(base[building], false) << building;
+    EXPECT_EQ(base["weapon_lvl"], 1);
+    EXPECT_EQ(base["unit_lvl"], 0);
+    EXPECT_EQ(base["armed_soldiers"], 0);
+    EXPECT_EQ(base["posts_owned"], 0);
   }
   EXPECT_EQ(sides[0]["barracks_health"], 3000) << "the player's barracks is whole";
   EXPECT_EQ(sides[1]["barracks_health"], 1500) << "the rival barracks is whole";
