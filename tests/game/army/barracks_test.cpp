@@ -44,6 +44,18 @@ TEST_F(ArmyTest, SpawnsOnlyInPlayUpToCapacityAtHomeSpotsWithTheLevelLook) {
   }
 }
 
+// A soldier level past the looks (rewards raise it) showed no look at all.
+TEST_F(ArmyTest, ALevelPastTheLooksWearsTheLastLook) {
+  Side s = MakeSide(/*capacity=*/1, /*poses=*/2, /*slots=*/2, /*spawnSpeed=*/1);
+  s.barracks->unitLvl = 7;
+  UIManager::currentState = GameState::Game;
+  StepSeconds(1.1f);
+  ASSERT_EQ(s.barracks->army.size(), 1u);
+  auto* looks = s.barracks->army[0]->transform()->GetChild(0);
+  for (int look = 0; look < 3; ++look)
+    EXPECT_EQ(looks->GetChild(look)->gameObject()->activeSelf(), look == 2) << "look " << look;
+}
+
 TEST_F(ArmyTest, CountersHoldAcrossJoinDeathAndReturnAndTheFallenIsReplaced) {
   Side s = MakeSide(3, 5, 5, 1);
   StepSeconds(3.5f);
