@@ -422,7 +422,9 @@ void MutateOnce(const Corpus& c, Mutant& m, Rng& r) {
     case 6: {  // deep children chain
       auto objects = ObjectEntries(root);
       if (objects.empty()) { note = "no object"; break; }
-      const std::vector<int> depths = {65, 70, 120, 2000};
+      // Kept shallow enough for the fuzzer's own (recursive) dump under the
+      // sanitizer; deeper nests are written as text (case 5).
+      const std::vector<int> depths = {65, 70, 120, 300};
       int d = r.Pick(depths);
       Json* o = objects[r.Below(objects.size())];
       if (!(*o)["children"].is_array()) (*o)["children"] = Json::array();
