@@ -33,10 +33,10 @@ struct Hud {
     cg->AddComponent<engine::Canvas>();
     cg->AddComponent<engine::CanvasScaler>();
     auto place = [](engine::GameObject* g, engine::Vec2 pos, engine::Vec2 size) {
-      auto* rt = g->AddComponent<engine::RectTransform>();
-      rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-      rt->anchoredPosition = pos;
-      rt->sizeDelta = size;
+      auto* rect = g->AddComponent<engine::RectTransform>();
+      rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+      rect->anchoredPosition = pos;
+      rect->sizeDelta = size;
     };
     for (int p = 0; p < 50; ++p) {
       const engine::Vec2 at{static_cast<float>((p % 5) * 210), static_cast<float>((p / 5) * 190)};

@@ -1,6 +1,6 @@
 # Shared compile settings for every turf target.
 function(turf_configure_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 reports these inside libstdc++'s own string and vector code at -O2
     # and above (false positives, fixed in later releases).
@@ -9,6 +9,15 @@ function(turf_configure_target target)
   endif()
   if(TURF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# The engine also refuses implicit narrowing (float to int, 64 to 32 bits,
+# double to float). Sign changes stay allowed, as g++ has them for C++.
+function(turf_strict_conversions target)
+  target_compile_options(${target} PRIVATE -Wconversion)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-sign-conversion)
   endif()
 endfunction()
 

@@ -71,7 +71,7 @@ int AudioMixer::PickSlot() {
     if (v.loop) continue;
     const double len = static_cast<double>(v.raw->samples()) * kFixedOne;
     const double left = v.step == 0 ? std::numeric_limits<double>::max() / 2
-                                    : (len - static_cast<double>(v.position)) / v.step;
+                                    : (len - static_cast<double>(v.position)) / static_cast<double>(v.step);
     const double total = left + static_cast<double>(v.delayFrames);
     if (total < bestLeft) {
       bestLeft = total;

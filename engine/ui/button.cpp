@@ -96,9 +96,9 @@ void ButtonClickedEvent::RemoveListener(int id) {
 
 void ButtonClickedEvent::Invoke(const std::string& owner) const {
   // Copies: an action may destroy the button, or rebind it.
-  const auto actions = this->actions;
+  const auto actionsNow = actions;
   const auto listeners = listeners_;
-  for (const ButtonAction& a : actions) {
+  for (const ButtonAction& a : actionsNow) {
     GameObject* g = a.target.get();
     const TypeInfo* type = TypeRegistry::Instance().Find(a.component);
     Component* c = FindRegistered(g, type);

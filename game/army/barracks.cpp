@@ -167,9 +167,11 @@ void UnitsPurchaseController::SpawnUnit() {
 
   // The look of the soldier's level: one child of its look holder.
   if (engine::GameObject* looks = FindDescendantCarrying(soldier, "SkinMafiaManager")) {
+    // A level past the looks (rewards raise it) wears the last look, never none.
     const auto& children = looks->transform()->children();
+    const int shown = std::clamp(unitLvl, 0, static_cast<int>(children.size()) - 1);
     for (size_t i = 0; i < children.size(); ++i)
-      children[i]->gameObject()->SetActive(static_cast<int>(i) == unitLvl);
+      children[i]->gameObject()->SetActive(static_cast<int>(i) == shown);
   }
   army.emplace_back(soldier);
 

@@ -18,11 +18,11 @@ TURF_REGISTER_COMPONENT(TeamDefining, "TeamDefining", engine::Behaviour) {
       .Field("leader", &TeamDefining::leader)
       .Field("tower", &TeamDefining::tower)
       .Field("mortar", &TeamDefining::mortar)
+      .Field("buildingColorizings", &TeamDefining::buildingColorizings)
       .Field("_moneyManager", &TeamDefining::_moneyManager)
       .Field("skinTeamColors", &TeamDefining::skinTeamColors)
-      .Field("buildingColorizings", &TeamDefining::buildingColorizings)
-      .Field("reforgedWeaponsChanger", &TeamDefining::reforgedWeaponsChanger)
-      .Field("carSpawner", &TeamDefining::carSpawner);
+      .Field("_reforgedWeaponsChanger", &TeamDefining::_reforgedWeaponsChanger)
+      .Field("_carSpawner", &TeamDefining::_carSpawner);
 }
 
 void TeamDefining::Awake() {
@@ -30,8 +30,8 @@ void TeamDefining::Awake() {
   if (!team::IsRival(teamID)) return;
   const size_t i = static_cast<size_t>(teamID - 1);
 
-  for (auto& paint : buildingColorizings)
-    if (BuildingColorizing* b = paint.get()) b->SetID(teamID);
+  for (auto& colours : buildingColorizings)
+    if (auto* c = colours.get()) c->SetID(teamID);
   for (auto& looks : skinTeamColors) {
     SkinTeamColor* s = looks.get();
     if (s && i < s->skins.size())
@@ -40,10 +40,10 @@ void TeamDefining::Awake() {
   if (auto* b = _unitsPurchaseController.get()) b->SetID(teamID);
   if (auto* f = _armyFormation.get()) f->SetID(teamID);
   if (auto* m = _moneyManager.get()) m->SetID(teamID);
-  if (auto* c = carSpawner.get()) c->SetID(teamID);
+  if (auto* c = _carSpawner.get()) c->SetID(teamID);
   const int layer = layers[i];
   if (layer < 0) return;  // the layer table lacks the side's layer
   for (auto* g : {barracks.get(), leader.get(), tower.get(), mortar.get()})
     if (g) g->SetLayer(layer);
-  if (auto* store = reforgedWeaponsChanger.get()) store->SetLayerMask(engine::LayerMask(1u << layer));
+  if (auto* store = _reforgedWeaponsChanger.get()) store->SetLayerMask(engine::LayerMask(1u << layer));
 }

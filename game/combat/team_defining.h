@@ -1,8 +1,9 @@
 #pragma once
 // TeamDefining: on a rival base, gives the base its side (1..3) at creation:
-// the side's number on the barracks, formation, wallet and car spawner, its
-// layer on the barracks, leader, tower and mortar (and the single layer of its
-// soldiers on the gun store), and its colours on the buildings and unit looks.
+// the side's number on the barracks, formation and wallet, its layer on the
+// barracks, leader, tower and mortar, its colours on the unit looks and the
+// buildings, its id on the garage's car spawner, and its layer as the only
+// layer the workshop's gun store serves.
 // Any other number leaves the base as it is (the player's base has none).
 #include <array>
 #include <vector>
@@ -28,11 +29,11 @@ class TeamDefining : public engine::Behaviour {
   engine::Ref<engine::GameObject> leader;
   engine::Ref<engine::GameObject> tower;
   engine::Ref<engine::GameObject> mortar;
+  std::vector<engine::Ref<BuildingColorizing>> buildingColorizings;
   engine::Ref<MoneyManager> _moneyManager;
   std::vector<engine::Ref<SkinTeamColor>> skinTeamColors;
-  std::vector<engine::Ref<BuildingColorizing>> buildingColorizings;
-  engine::Ref<ReforgedWeaponsChanger> reforgedWeaponsChanger;
-  engine::Ref<CarSpawner> carSpawner;
+  engine::Ref<ReforgedWeaponsChanger> _reforgedWeaponsChanger;
+  engine::Ref<CarSpawner> _carSpawner;
 
   int TeamID() const { return teamID; }
 

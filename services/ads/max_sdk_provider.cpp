@@ -39,8 +39,8 @@ void Answer(const std::function<void(bool)>& callback, bool result) {
 
 }  // namespace
 
-MaxSDKProvider::MaxSDKProvider(std::string interId, std::string rewardId)
-    : interId(std::move(interId)), rewardId(std::move(rewardId)) {
+MaxSDKProvider::MaxSDKProvider(std::string interstitialUnit, std::string rewardedUnit)
+    : interId(std::move(interstitialUnit)), rewardId(std::move(rewardedUnit)) {
   LiveProviders().push_back(this);
 }
 

@@ -194,7 +194,7 @@ rival_root = {'id': ri['root'], 'name': 'RivalBase',
               'components': [C('TeamDefining', teamID=1, _unitsPurchaseController=ri['ctl'], _armyFormation=ri['leader'],
                                barracks=ri['barracks'], leader=ri['leader'], _moneyManager=ri['leader'], tower=rrefs['tower'],
                                mortar=rrefs['mortar'], buildingColorizings=rrefs['colorize'],
-                               reforgedWeaponsChanger=rrefs['store'], carSpawner=rrefs['garage'])],
+                               _reforgedWeaponsChanger=rrefs['store'], _carSpawner=rrefs['garage'])],
               'children': rival}
 write(T + 'rival_base.json', '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
       '// revival, and the buildings it buys (tower, mortar, garage, workshop, soldier level) behind their zones.\n'

@@ -173,9 +173,9 @@ Buffer Banknote() {
   LowPass soften;
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = Time(i);
-    auto swish = [](double t0, double t1, double t) {
-      if (t < t0) return 0.0;
-      const double u = t - t0;
+    auto swish = [](double t0, double t1, double at) {
+      if (at < t0) return 0.0;
+      const double u = at - t0;
       return std::min(1.0, u / 0.015) * std::exp(-u / t1);
     };
     const double env = swish(0.0, 0.05, t) + 0.7 * swish(0.09, 0.07, t);

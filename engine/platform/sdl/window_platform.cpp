@@ -254,7 +254,8 @@ bool WindowPlatform::Open(const WindowOptions& options, std::string* error) {
   // window is open.
   static const bool hooked =
       RegisterFrameHook(FramePhase::Render, kRenderOrderScene, [](Runtime& rt) {
-        if (WindowPlatform* w = WindowPlatform::Current(); w && w->IsOpen()) w->RenderScene(rt);
+        if (WindowPlatform* open = WindowPlatform::Current(); open && open->IsOpen())
+          open->RenderScene(rt);
       });
   (void)hooked;
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -154,6 +154,16 @@ TEST_F(FieldLimits, ObjectsNestedPastTheLimitAreRefusedWherePathsAreBuilt) {
   EXPECT_EQ(scene->objectCount(), static_cast<size_t>(kMaxObjectDepth));
 }
 
+TEST_F(FieldLimits, ChildrenThousandsDeepAreRefusedBeforeAnyObjectIsBuilt) {
+  // 3,000 levels overflowed the sanitizer build's stack; 8,000 took seconds of path building.
+  Open();
+  auto errors = Build(R"({"objects": [)" + ChildChain(8000) + "]}");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("scenes/s.json: not valid JSON: nested deeper than 256 levels", 0), 0u)
+      << errors[0];
+  EXPECT_EQ(scene->objectCount(), 0u);
+}
+
 TEST_F(FieldLimits, ParentIdsAndTemplatesCountTowardsTheDepth) {
   // A flat list whose "parent" ids chain 100 deep: no JSON nesting at all.
   std::string flat = R"({"objects": [{"id": 1, "name": "O1"})";

@@ -136,12 +136,12 @@ TEST_F(Routines, DestroyEndsRoutinesAndStopByHandle) {
 
 TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsSafely) {
   int after = 0;
-  auto r = [](Host* h, int* after) -> Routine {
+  auto r = [](Host* h, int* steps) -> Routine {
     co_await NextFrame{};
     h->gameObject()->SetActive(false);
-    ++*after;  // the frame runs on to its next suspension, then ends
+    ++*steps;  // the frame runs on to its next suspension, then ends
     co_await NextFrame{};
-    ++*after;
+    ++*steps;
   };
   host->StartCoroutine(r(host, &after));
   rt.StepFrames(3);

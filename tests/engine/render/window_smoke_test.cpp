@@ -94,9 +94,9 @@ TEST(WindowSmoke, OpensDrawsAFrameAndWritesAScreenshot) {
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(w, Screen::width());
     EXPECT_EQ(h, Screen::height());
-    auto at = [&](float fx, float fy) {  // fractions from the top-left
+    auto at = [&](float across, float down) {  // fractions from the top-left
       const unsigned char* p =
-          px + (static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))) * 3;
+          px + (static_cast<size_t>(down * (h - 1)) * w + static_cast<size_t>(across * (w - 1))) * 3;
       return Pixel{p[0], p[1], p[2]};
     };
     const Pixel centre = at(0.5f, 0.5f);

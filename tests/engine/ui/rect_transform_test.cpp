@@ -140,10 +140,10 @@ TEST_F(RectInCanvas, SizeWithCurrentAnchorsKeepsStretchedAnchors) {
 TEST_F(RectInCanvas, WorldCanvasUsesItsOwnSizeAndPivot) {
   auto* canvas = ui_test::MakeCanvas();
   canvas->renderMode = engine::CanvasRenderMode::WorldSpace;
-  auto* rt = canvas->GetComponent<RectTransform>();
-  rt->sizeDelta = {200, 50};
-  rt->pivot = {0.5f, 0};
-  ExpectRect(rt->CanvasRect(), Rect{-100, 0, 200, 50});
+  auto* rect = canvas->GetComponent<RectTransform>();
+  rect->sizeDelta = {200, 50};
+  rect->pivot = {0.5f, 0};
+  ExpectRect(rect->CanvasRect(), Rect{-100, 0, 200, 50});
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
 }
 

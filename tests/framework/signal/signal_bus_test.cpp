@@ -112,8 +112,8 @@ TEST_F(Bus, UnSubRemovesOnlyThatObjectsMethod) {
   };
   const std::vector<Case> cases = {
       {"the middle one of three",
-       [](SignalBus& s, Handler&, Handler& b, Handler&) {
-         s.UnSub(typeid(FinishSignal), &b, &Handler::OnFinish);
+       [](SignalBus& s, Handler&, Handler& middle, Handler&) {
+         s.UnSub(typeid(FinishSignal), &middle, &Handler::OnFinish);
        },
        {"a", "c"}},
       {"one never subscribed",
@@ -123,13 +123,13 @@ TEST_F(Bus, UnSubRemovesOnlyThatObjectsMethod) {
        },
        {"a", "b", "c"}},
       {"another method of a subscribed object",
-       [](SignalBus& s, Handler& a, Handler&, Handler&) {
-         s.UnSub(typeid(FinishSignal), &a, &Handler::Mangle);
+       [](SignalBus& s, Handler& first, Handler&, Handler&) {
+         s.UnSub(typeid(FinishSignal), &first, &Handler::Mangle);
        },
        {"a", "b", "c"}},
       {"the right method under another type",
-       [](SignalBus& s, Handler& a, Handler&, Handler&) {
-         s.UnSub(typeid(OtherSignal), &a, &Handler::OnFinish);
+       [](SignalBus& s, Handler& first, Handler&, Handler&) {
+         s.UnSub(typeid(OtherSignal), &first, &Handler::OnFinish);
        },
        {"a", "b", "c"}},
   };

@@ -34,10 +34,10 @@ struct UiScene {
   ~UiScene() { engine::Input::Reset(); }
   engine::Image* Image(const char* name, float x, float y, float w, float h) {
     GameObject* g = GameObject::Create(name, canvas->transform());
-    auto* rt = g->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = Vec2{0, 0};
-    rt->anchoredPosition = {x, y};
-    rt->sizeDelta = {w, h};
+    auto* rect = g->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = Vec2{0, 0};
+    rect->anchoredPosition = {x, y};
+    rect->sizeDelta = {w, h};
     return g->AddComponent<engine::Image>();
   }
   void PointAt(Vec2 p) {

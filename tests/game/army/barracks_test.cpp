@@ -33,15 +33,27 @@ TEST_F(ArmyTest, SpawnsOnlyInPlayUpToCapacityAtHomeSpotsWithTheLevelLook) {
   EXPECT_EQ(s.barracks->ActiveSquadPoses().size(), 3u) << "the first `capacity` poses switch on";
 
   for (size_t i = 0; i < 3; ++i) {
-    const auto& soldier = s.barracks->army[i];
-    ASSERT_TRUE(soldier);
-    EXPECT_EQ(soldier->transform()->parent(), s.home->transform());
-    EXPECT_EQ(Controller(soldier)->StartPos(), s.barracks->ActiveSquadPoses()[i]->transform());
+    const auto& unit = s.barracks->army[i];
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->transform()->parent(), s.home->transform());
+    EXPECT_EQ(Controller(unit)->StartPos(), s.barracks->ActiveSquadPoses()[i]->transform());
     EXPECT_TRUE(s.barracks->_busyPointCheckersOnBase[i]->IsBusy());
-    auto* looks = soldier->transform()->GetChild(0);
+    auto* looks = unit->transform()->GetChild(0);
     for (int look = 0; look < 3; ++look)
       EXPECT_EQ(looks->GetChild(look)->gameObject()->activeSelf(), look == 2) << "look " << look;
   }
+}
+
+// A soldier level past the looks (rewards raise it) showed no look at all.
+TEST_F(ArmyTest, ALevelPastTheLooksWearsTheLastLook) {
+  Side s = MakeSide(/*capacity=*/1, /*poses=*/2, /*slots=*/2, /*spawnSpeed=*/1);
+  s.barracks->unitLvl = 7;
+  UIManager::currentState = GameState::Game;
+  StepSeconds(1.1f);
+  ASSERT_EQ(s.barracks->army.size(), 1u);
+  auto* looks = s.barracks->army[0]->transform()->GetChild(0);
+  for (int look = 0; look < 3; ++look)
+    EXPECT_EQ(looks->GetChild(look)->gameObject()->activeSelf(), look == 2) << "look " << look;
 }
 
 TEST_F(ArmyTest, CountersHoldAcrossJoinDeathAndReturnAndTheFallenIsReplaced) {
@@ -82,9 +94,9 @@ TEST_F(ArmyTest, CountersHoldAcrossJoinDeathAndReturnAndTheFallenIsReplaced) {
   EXPECT_EQ(s.barracks->army.size(), 3u);
   EXPECT_EQ(s.barracks->currentNumberOfUnits, 3);
   EXPECT_EQ(s.barracks->CountOfUnits(), 3);
-  for (auto& soldier : s.barracks->army) {
-    EXPECT_EQ(Controller(soldier)->CurrentState(), AIState::StartState);
-    EXPECT_EQ(soldier->transform()->parent(), s.home->transform());
+  for (auto& unit : s.barracks->army) {
+    EXPECT_EQ(Controller(unit)->CurrentState(), AIState::StartState);
+    EXPECT_EQ(unit->transform()->parent(), s.home->transform());
   }
   StepSeconds(3);
   EXPECT_EQ(s.barracks->currentNumberOfUnits, 3) << "full again: no more soldiers";

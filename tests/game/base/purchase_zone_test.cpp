@@ -58,7 +58,7 @@ class PurchaseZones : public BaseTest {
   // A zone that sells `building` once.
   template <typename T>
   Zone Unlock(GameObject* building, bool isPlayer) {
-    auto* z = MakeOff<T>("Zone", {0, 0, 0}, [&](T& c) {
+    auto* z = MakeOff<T>("Zone", {0, 0, 0}, [this, isPlayer, building](T& c) {
       Common(c, isPlayer);
       c.building.Reset(building);
     });
@@ -88,7 +88,7 @@ class PurchaseZones : public BaseTest {
         GameObject* b = GameObject::Create("Barracks");
         b->SetActive(false);
         auto* barracks = b->AddComponent<UnitsPurchaseController>();
-        auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](auto& c) {
+        auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [this, isPlayer, &barracks](auto& c) {
           Common(c, isPlayer);
           c._unitsPurchaseController.Reset(barracks);
           c.maxUnitLvl = 3;
@@ -100,7 +100,8 @@ class PurchaseZones : public BaseTest {
         engine::LoadContext ctx("test", &db);
         auto table = std::dynamic_pointer_cast<ReforgeCosts>(
             db.LoadDataAsset("reforge.json", std::type_index(typeid(ReforgeCosts)), ctx));
-        auto* z = MakeOff<ReforgeWeaponUpgradeController>("UpgradeZone", {0, 0, 0}, [&](auto& c) {
+        auto* z = MakeOff<ReforgeWeaponUpgradeController>(
+            "UpgradeZone", {0, 0, 0}, [this, isPlayer, &table](auto& c) {
           Common(c, isPlayer);
           c._reforgeCosts = table;
         });
@@ -113,7 +114,8 @@ class PurchaseZones : public BaseTest {
         health->healthPoints = 80;
         GameObject* visuals = GameObject::Create("RepairVisuals");
         auto* sound = visuals->AddComponent<engine::AudioSource>();
-        auto* z = MakeOff<TowerRepairController>("RepairZone", {0, 0, 0}, [&](auto& c) {
+        auto* z = MakeOff<TowerRepairController>(
+            "RepairZone", {0, 0, 0}, [this, isPlayer, &building, &health, &sound](auto& c) {
           Common(c, isPlayer);
           c.sniperTower.Reset(building);
           c.sniperHealth.Reset(health);
@@ -203,7 +205,7 @@ TEST_F(PurchaseZones, PaymentStopsWhenTheLeaderDiesOrIsSwitchedOff) {
 
 TEST_F(PurchaseZones, AWalletBelowTheStepPaysOneAndEmpties) {
   auto* building = GameObject::Create("Tower");
-  auto* z = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [&](TowerUnlockController& c) {
+  auto* z = MakeOff<TowerUnlockController>("Zone", {0, 0, 0}, [this, &building](TowerUnlockController& c) {
     Common(c, /*isPlayer=*/false);
     c.speedMoneyTaking = 5;
     c.building.Reset(building);
@@ -264,7 +266,8 @@ TEST_F(PurchaseZones, TheSoldierLevelZoneSellsUpToItsLastLevelAndCloses) {
   for (int i = 0; i < 3; ++i) GameObject::Create("Look" + std::to_string(i), looks->transform())->SetActive(i == 0);
   GameObject* reward = GameObject::Create("Reward");
   reward->SetActive(false);
-  auto* z = MakeOff<UnitLvlUpgrader>("LevelZone", {0, 0, 0}, [&](UnitLvlUpgrader& c) {
+  auto* z = MakeOff<UnitLvlUpgrader>(
+      "LevelZone", {0, 0, 0}, [this, &barracks, &looks, &reward](UnitLvlUpgrader& c) {
     Common(c, /*isPlayer=*/true);
     c._unitsPurchaseController.Reset(barracks);
     c.upgradedBuildingsParent.Reset(looks);

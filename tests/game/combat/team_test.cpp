@@ -8,10 +8,13 @@
 #include "engine/core/runtime.h"
 #include "game/army/army_formation.h"
 #include "game/army/barracks.h"
+#include "game/base/building_colorizing.h"
+#include "game/base/car_spawner.h"
 #include "game/combat/shoot_combat.h"
 #include "game/combat/skin_team_color.h"
 #include "game/combat/team_defining.h"
 #include "game/combat/weapons.h"
+#include "game/reforge/reforge_weapons_controller.h"
 
 using engine::GameObject;
 
@@ -30,6 +33,9 @@ struct Base {
   GameObject* leader;
   GameObject* tower;
   SkinTeamColor* looks;
+  BuildingColorizing* colours;
+  CarSpawner* cars;
+  ReforgedWeaponsChanger* gunStore;
   TeamDefining* team;
 };
 
@@ -51,6 +57,12 @@ Base MakeBase(int teamID) {
     look->SetActive(false);
     b.looks->skins.emplace_back(look);
   }
+  GameObject* garage = GameObject::Create("Garage", root->transform());
+  b.colours = garage->AddComponent<BuildingColorizing>();
+  b.cars = garage->AddComponent<CarSpawner>();
+  b.cars->SetEnabled(false);
+  b.gunStore = GameObject::Create("GunStore", root->transform())->AddComponent<ReforgedWeaponsChanger>();
+  b.gunStore->SetEnabled(false);
   b.team = root->AddComponent<TeamDefining>();
   b.team->teamID = teamID;
   b.team->_unitsPurchaseController.Reset(b.barracks);
@@ -59,6 +71,9 @@ Base MakeBase(int teamID) {
   b.team->leader.Reset(b.leader);
   b.team->tower.Reset(b.tower);
   b.team->skinTeamColors.emplace_back(b.looks);
+  b.team->buildingColorizings.emplace_back(b.colours);
+  b.team->_carSpawner.Reset(b.cars);
+  b.team->_reforgedWeaponsChanger.Reset(b.gunStore);
   root->SetActive(true);
   return b;
 }
@@ -75,6 +90,10 @@ TEST(TeamDefiningTest, RivalSideGetsItsNumberLayerAndLook) {
   EXPECT_FALSE(b.looks->skins[0]->activeSelf());
   EXPECT_TRUE(b.looks->skins[1]->activeSelf());
   EXPECT_EQ(b.team->layers[0], engine::LayerMask::NameToLayer("EnemyLayer"));
+  // The base's buildings, garage car and gun store follow the side too.
+  EXPECT_EQ(b.colours->ID(), 2);
+  EXPECT_EQ(b.cars->id, 2);
+  EXPECT_EQ(b.gunStore->LayerMask(), engine::LayerMask(1u << layer));
 }
 
 TEST(TeamDefiningTest, NumbersOutsideTheRivalsChangeNothing) {
@@ -83,6 +102,8 @@ TEST(TeamDefiningTest, NumbersOutsideTheRivalsChangeNothing) {
     Base b = MakeBase(id);
     EXPECT_EQ(b.barracks->ID(), 0) << id;
     EXPECT_EQ(b.leader->layer(), 0) << id;
+    EXPECT_EQ(b.colours->ID(), 0) << id;
+    EXPECT_EQ(b.cars->id, 0) << id;
     for (auto& look : b.looks->skins) EXPECT_FALSE(look->activeSelf()) << id;
   }
 }
