@@ -111,4 +111,12 @@ class DataAsset {
   std::string assetPath_;
 };
 
+// A data asset a component may leave unnamed (a tuning file): the asset when
+// one is named, else the record's built-in figures, made once per type.
+template <class T>
+const T& AssetOrDefaults(const std::shared_ptr<T>& asset) {
+  static const T defaults;
+  return asset ? *asset : defaults;
+}
+
 }  // namespace engine

@@ -17,8 +17,3 @@ TURF_REGISTER_ASSET(FlowTuning, "FlowTuning", engine::DataAsset) {
       .Field("calmPitch", &F::calmPitch, {0.01, 10})
       .Field("calmPitchSeconds", &F::calmPitchSeconds, {0, 600});
 }
-
-const FlowTuning& FlowTuning::Of(const std::shared_ptr<FlowTuning>& asset) {
-  static const FlowTuning defaults;
-  return asset ? *asset : defaults;
-}

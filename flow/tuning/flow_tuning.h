@@ -26,5 +26,7 @@ class FlowTuning : public engine::DataAsset {
   float calmPitchSeconds = 10;    ///< [s] [>=0]
 
   // The file's figures, or the defaults when a behaviour names no file.
-  static const FlowTuning& Of(const std::shared_ptr<FlowTuning>& asset);
+  static const FlowTuning& Of(const std::shared_ptr<FlowTuning>& asset) {
+    return engine::AssetOrDefaults(asset);
+  }
 };

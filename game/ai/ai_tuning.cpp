@@ -24,8 +24,3 @@ TURF_REGISTER_ASSET(AITuning, "AITuning", engine::DataAsset) {
       .Field("guardShotPitchMin", &A::guardShotPitchMin, {0.01, 10})
       .Field("guardShotPitchMax", &A::guardShotPitchMax, {0.01, 10});
 }
-
-const AITuning& AITuning::Of(const std::shared_ptr<AITuning>& asset) {
-  static const AITuning defaults;
-  return asset ? *asset : defaults;
-}

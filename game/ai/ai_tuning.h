@@ -36,5 +36,7 @@ class AITuning : public engine::DataAsset {
   float guardShotPitchMax = 1.2f;  ///< [>=guardShotPitchMin] upper end
 
   // The file's figures, or the defaults when a component names no file.
-  static const AITuning& Of(const std::shared_ptr<AITuning>& asset);
+  static const AITuning& Of(const std::shared_ptr<AITuning>& asset) {
+    return engine::AssetOrDefaults(asset);
+  }
 };

@@ -19,8 +19,3 @@ TURF_REGISTER_ASSET(ArmyTuning, "ArmyTuning", engine::DataAsset) {
       .Field("banknoteFlight", &A::banknoteFlight, {0, 60})
       .Field("banknoteDelay", &A::banknoteDelay, {0, 60});
 }
-
-const ArmyTuning& ArmyTuning::Of(const std::shared_ptr<ArmyTuning>& asset) {
-  static const ArmyTuning defaults;
-  return asset ? *asset : defaults;
-}

@@ -29,5 +29,7 @@ class ArmyTuning : public engine::DataAsset {
   float banknoteDelay = 0.1f;    ///< [s] [>=0] before it flies
 
   // The file's figures, or the defaults when a component names no file.
-  static const ArmyTuning& Of(const std::shared_ptr<ArmyTuning>& asset);
+  static const ArmyTuning& Of(const std::shared_ptr<ArmyTuning>& asset) {
+    return engine::AssetOrDefaults(asset);
+  }
 };

@@ -18,8 +18,3 @@ TURF_REGISTER_ASSET(CombatTuning, "CombatTuning", engine::DataAsset) {
       .Field("shotPitchMin", &C::shotPitchMin, {0.01, 10})
       .Field("shotPitchMax", &C::shotPitchMax, {0.01, 10});
 }
-
-const CombatTuning& CombatTuning::Of(const std::shared_ptr<CombatTuning>& asset) {
-  static const CombatTuning defaults;
-  return asset ? *asset : defaults;
-}

@@ -29,5 +29,7 @@ class CombatTuning : public engine::DataAsset {
   float shotPitchMax = 1.2f;     ///< [>=shotPitchMin] upper end
 
   // The file's figures, or the defaults when a component names no file.
-  static const CombatTuning& Of(const std::shared_ptr<CombatTuning>& asset);
+  static const CombatTuning& Of(const std::shared_ptr<CombatTuning>& asset) {
+    return engine::AssetOrDefaults(asset);
+  }
 };

@@ -31,8 +31,3 @@ TURF_REGISTER_ASSET(EconomyTuning, "EconomyTuning", engine::DataAsset) {
       .Field("exchangeWait", &E::exchangeWait, {0, 60})
       .Field("gunPickUpVolume", &E::gunPickUpVolume, {0, 1});
 }
-
-const EconomyTuning& EconomyTuning::Of(const std::shared_ptr<EconomyTuning>& asset) {
-  static const EconomyTuning defaults;
-  return asset ? *asset : defaults;
-}

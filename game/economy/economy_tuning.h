@@ -40,5 +40,7 @@ class EconomyTuning : public engine::DataAsset {
   float gunPickUpVolume = 0.5f;  ///< [0..1] the gun pick-up sound
 
   // The file's figures, or the defaults when a component names no file.
-  static const EconomyTuning& Of(const std::shared_ptr<EconomyTuning>& asset);
+  static const EconomyTuning& Of(const std::shared_ptr<EconomyTuning>& asset) {
+    return engine::AssetOrDefaults(asset);
+  }
 };

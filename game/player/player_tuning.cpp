@@ -20,8 +20,3 @@ TURF_REGISTER_ASSET(PlayerTuning, "PlayerTuning", engine::DataAsset) {
       .Field("rotatorPitchLimit", &P::rotatorPitchLimit, {0, 90})
       .Field("rotatorYawLimit", &P::rotatorYawLimit, {0, 180});
 }
-
-const PlayerTuning& PlayerTuning::Of(const std::shared_ptr<PlayerTuning>& asset) {
-  static const PlayerTuning defaults;
-  return asset ? *asset : defaults;
-}

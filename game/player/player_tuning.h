@@ -34,5 +34,7 @@ class PlayerTuning : public engine::DataAsset {
   float rotatorYawLimit = 90;    ///< [deg] [0..180] yaw either way
 
   // The file's figures, or the defaults when a component names no file.
-  static const PlayerTuning& Of(const std::shared_ptr<PlayerTuning>& asset);
+  static const PlayerTuning& Of(const std::shared_ptr<PlayerTuning>& asset) {
+    return engine::AssetOrDefaults(asset);
+  }
 };
