@@ -40,6 +40,8 @@ constexpr int kReadFrames = 45;
 // A level the leader has not won by then (game time at 1/60 s) is not decided
 // in play; the fallback is logged, so a test can tell.
 constexpr int kPlayFrames = 9 * 60 * 60;
+// A leader left standing waits for the rivals, who take longer than a player.
+constexpr int kIdleFrames = 20 * 60 * 60;
 // A level with no leader to drive (the flow's bare screens) cannot be played
 // at all: give up on it after a few seconds.
 constexpr int kNoLeaderFrames = 4 * 60;
@@ -116,6 +118,7 @@ struct Level {
 struct Autoplay {
   bool installed = false;
   bool devKeys = false;
+  bool idle = false;  // plays no level: presses play and leaves the leader standing
   int loadsSeen = 0;  // scene loads, counted as the runtime reports them
   int levelLoad = -1;  // the load `level` belongs to
   Level level;
@@ -633,8 +636,12 @@ void Frame(engine::Runtime& rt) {
     a.levelsPlayed.insert(index);
     level.playSeconds += engine::Time::deltaTime();
     engine::Input::SetGamepadConnected(true);
-    PlayLevel(*scene, level);
-    const int giveUp = level.finds.hasLeader ? kPlayFrames : kNoLeaderFrames;
+    if (a.idle)
+      StandStill();
+    else
+      PlayLevel(*scene, level);
+    const int giveUp =
+        !level.finds.hasLeader ? kNoLeaderFrames : (a.idle ? kIdleFrames : kPlayFrames);
     if (++level.playFrames == giveUp) {
       GiveUp(rt, a, giveUp);
       if (a.finished) return;
@@ -680,11 +687,13 @@ const bool kSummary = engine::RegisterSummaryWriter(
 
 }  // namespace
 
-void InstallAutoplay(bool devKeys) {
+void InstallAutoplay(bool devKeys, bool idle) {
   State() = Autoplay{};
   State().installed = true;
   State().devKeys = devKeys;
-  engine::Log(devKeys ? "AUTOPLAY: on (developer keys allowed)" : "AUTOPLAY: on");
+  State().idle = idle;
+  engine::Log(std::string(idle ? "AUTOPLAY: on, the leader left standing" : "AUTOPLAY: on") +
+              (devKeys ? " (developer keys allowed)" : ""));
 }
 
 bool AutoplayInstalled() { return State().installed; }

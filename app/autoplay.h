@@ -20,7 +20,9 @@
 
 // Installs the autoplayer's frame hook for this run. Call once, before the
 // first scene loads. `devKeys`: it may end a level it cannot play by key.
-void InstallAutoplay(bool devKeys = false);
+// `idle`: it presses play but leaves the leader standing where he is, so the
+// rivals decide the level (the check that a level can be lost).
+void InstallAutoplay(bool devKeys = false, bool idle = false);
 
 // Whether InstallAutoplay was called.
 bool AutoplayInstalled();

@@ -236,7 +236,7 @@ int RunGame(const GameOptions& o) {
       });
     }
     LevelDevKeys::enabled = o.dev;
-    if (o.autoplay) InstallAutoplay(o.dev);
+    if (o.autoplay) InstallAutoplay(o.dev, o.autoplayMode == "idle");
     if (!rt.LoadSceneNow(start)) {
       engine::Prefs::Close();
       return 2;

@@ -13,7 +13,7 @@
 namespace {
 constexpr const char* kUsage =
     "usage: turf [--headless] [--data-dir DIR] [--assets DIR] [--scene N] [--frames N | --seconds S]\n"
-    "            [--fixed-dt S] [--seed N] [--autoplay] [--dev] [--screenshot FILE] [--summary FILE]\n"
+    "            [--fixed-dt S] [--seed N] [--autoplay[=play|idle]] [--dev] [--screenshot FILE] [--summary FILE]\n"
     "            [--validate] [--log-level info|warning|error] [--network auto|on|off]";
 
 std::string Quoted(std::string_view text) { return "'" + engine::EscapeForLog(text, 40) + "'"; }
@@ -86,7 +86,11 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
                                  "when given)");
   auto* seed = app.add_option("--seed", seedText,
                               "seed of the random generator, 0 to 18446744073709551615");
-  app.add_flag("--autoplay", o.autoplay, "a built-in player plays through the screens");
+  // A bare --autoplay plays; --autoplay=idle presses play and leaves the leader standing.
+  auto* autoplay = app.add_flag("--autoplay{play}", o.autoplayMode,
+                                "a built-in player plays through the screens (idle: the leader "
+                                "stands where play begins)")
+                       ->check(CLI::IsMember({"play", "idle"}));
   app.add_flag("--dev", o.dev, "developer keys: F9 wins and F10 loses a level in play");
   app.add_option("--screenshot", o.screenshot, "windowed: write a PNG of the last frame");
   app.add_option("--summary", o.summary, "write a JSON summary of the run");
@@ -108,6 +112,7 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
   }
+  o.autoplay = autoplay->count() > 0;
   std::string error;
   uint64_t whole = 0;
   double number = 0;

@@ -16,6 +16,9 @@ struct GameOptions {
   bool fixedDtGiven = false;  // windowed runs then step by it too (reproducible demos)
   uint64_t seed = 0;          ///< [0, 2^64-1] as written
   bool autoplay = false;
+  // What the autoplayer does in a level: "play" it, or press play and leave
+  // the leader standing ("idle"), which is how a level is lost to the rivals.
+  std::string autoplayMode = "play";
   bool dev = false;  // developer keys (win/lose by key) and the autoplay's key fallback
   std::optional<std::string> screenshot;
   std::optional<std::string> summary;

@@ -1,5 +1,7 @@
 #include "game/ai/soldier_movement.h"
 
+#include <span>
+
 #include "engine/anim/animator.h"
 #include "engine/assets/field_codec.h"
 #include "engine/core/random.h"
@@ -77,9 +79,13 @@ bool SoldierMovement::Fight() {
   CombatSystem* combat = _combatSystem.get();
   if (!combat || !combat->IsEnemyInSightRange()) return false;
   if (IsScanFrame()) {
-    auto found = engine::Physics::OverlapSphere(transform()->position(), combat->SightRange(),
-                                                combat->WhatIsEnemy());
-    combat->SetEnemy(combat->GetClosestEnemy(found));
+    // A fighting crowd scans every third frame: the hits go into the
+    // soldier's own buffer, so a battle allocates nothing frame by frame.
+    const int n = engine::Physics::OverlapSphereNonAlloc(transform()->position(),
+                                                         combat->SightRange(), seen_,
+                                                         combat->WhatIsEnemy());
+    combat->SetEnemy(combat->GetClosestEnemy(
+        std::span<engine::Collider* const>(seen_.data(), static_cast<size_t>(n))));
   }
   if (engine::Transform* enemy = combat->Enemy()) {
     const engine::Vec3 to = enemy->position() - transform()->position();

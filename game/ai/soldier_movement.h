@@ -3,6 +3,7 @@
 // and the rivals' EnemyAIMovement) share: the parts they drive, the leader
 // and slot the barracks hands them, their state, and the scan-and-shoot step
 // that runs on one frame in `interval`.
+#include <array>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -13,6 +14,7 @@
 
 namespace engine {
 class Animator;
+class Collider;
 class CharacterController;
 class NavMeshAgent;
 }  // namespace engine
@@ -66,4 +68,7 @@ class SoldierMovement : public MovementCotroller {
   bool Fight();
   void SetBool(int id, bool value);
   void DampAxes(const engine::Vec3& direction);
+
+ private:
+  std::array<engine::Collider*, 64> seen_{};  // the sight sphere's colliders, reused
 };

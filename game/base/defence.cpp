@@ -1,6 +1,7 @@
 #include "game/base/defence.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/anim/animator.h"
 #include "engine/assets/field_codec.h"
@@ -121,8 +122,10 @@ void TowerUnitController::Update() {
     }
     return;
   }
-  auto found = engine::Physics::OverlapSphere(at, combat->SightRange(), combat->WhatIsEnemy());
-  combat->SetEnemy(combat->GetClosestEnemy(found));
+  const int n = engine::Physics::OverlapSphereNonAlloc(at, combat->SightRange(), seen_,
+                                                       combat->WhatIsEnemy());
+  combat->SetEnemy(combat->GetClosestEnemy(
+      std::span<engine::Collider* const>(seen_.data(), static_cast<size_t>(n))));
   if (engine::Transform* target = combat->Enemy()) {
     engine::Transform* turning = isGunMachine && gunMuchineUpSide ? gunMuchineUpSide.get()
                                                                   : transform();

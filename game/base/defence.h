@@ -46,6 +46,11 @@ class TowerUnitController : public engine::Behaviour {
  protected:
   void Awake() override;
   void Update() override;
+
+ private:
+  // A gunner in a fight scans every frame: the sight sphere's colliders go
+  // into this buffer, so a battle at a tower allocates nothing frame by frame.
+  std::array<engine::Collider*, 64> seen_{};
 };
 
 // Spins the machine gun's barrel while its gunner fights.

@@ -8,9 +8,13 @@ class Scene;
 }
 
 // One object per side with a wallet in the scene, by side id: "id", "money",
-// "metal", "soldiers" (at the base and out with the leader) and
-// "barracks_health" (0 once the barracks is gone) and "base" (DescribeBase,
-// game/base/base_summary.h). An empty array when the
+// "metal", "soldiers" (at the base and out with the leader),
+// "barracks_health" (0 once the barracks is gone), "banks_owned" (conquered
+// buildings held), "posts_owned" (sniper posts held), "ai_state" (the state
+// name of the side's rival leader AI, null for a side without one),
+// "money_earned" (every rise of the wallet since the level was built, summed
+// frame by frame: pick-ups and payments in, purchases not taken off) and
+// "base" (DescribeBase, game/base/base_summary.h). An empty array when the
 // scene has no wallet.
 nlohmann::ordered_json DescribeSides(engine::Scene& scene);
 

@@ -5,11 +5,13 @@ import json, sys, copy
 import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
 import base_content as bc
+import npc_content as nc
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
 T = 'templates/game/'
 SIDE_LAYER = ['Player', 'EnemyLayer', 'EnemyLayer 2', 'EnemyLayer 3']
 LOOK = ['blue', 'red', 'green', 'purple']
-ENEMIES = {s: [l for i, l in enumerate(SIDE_LAYER) if i != s] + (['Neutral'] if s == 0 else []) for s in range(4)}
+# Every side fights the neutral guards: a bank under guard is taken by whoever clears it.
+ENEMIES = {s: [l for i, l in enumerate(SIDE_LAYER) if i != s] + ['Neutral'] for s in range(4)}
 
 def write(path, header, objects):
   with open(ROOT + path, 'w') as f:
@@ -18,7 +20,7 @@ def write(path, header, objects):
 # The data assets that hold the designers' tunables (assets/data/); every component that reads one names it.
 TUNING = {t: 'data/combat.json' for t in ('PlayerHealth', 'EnemyHealth', 'ConquerTowerHealth', 'BarracksHPRegenerator',
                                           'ShootCombat')}
-TUNING.update({t: 'data/ai.json' for t in ('PlayerAIMovement', 'EnemyAIMovement', 'EnemyAIController')})
+TUNING.update({t: 'data/ai.json' for t in ('PlayerAIMovement', 'EnemyAIMovement', 'EnemyAIController', 'AICharMovement')})
 TUNING.update({t: 'data/player.json' for t in ('CharacterMovement', 'CameraFollowing', 'CameraRotator')})
 TUNING.update({t: 'data/army.json' for t in ('ArmyFormation', 'UnitsPurchaseController', 'UnitsCountUpgradeSystem')})
 TUNING.update({t: 'data/economy.json' for t in ('ConquerBuildingController', 'LootableMoney', 'LootableMetal',
@@ -122,7 +124,7 @@ def leader_obj(id, side, slotsId, labelId, barracksCtl, joystick=None):
   else:
     comps += [C('NavMeshAgent', speed=6, angularSpeed=360, acceleration=20, stoppingDistance=0.1, radius=0.4, height=1.9),
               C('EnemyHealth', healthPoints=800, explosion=T + 'explosion.json'), combat(side, 35, 0.8, 10),
-              C('EnemyAIMovement'), C('MoneyManager', countOfMoney=0, id=side, isBot=True)]
+              C('AICharMovement'), C('MoneyManager', countOfMoney=0, id=side, isBot=True)]
   comps += [C('ArmyFormation', numObjects=POSES, radius=2.5, slotTemplate=T + 'formation_slot.json', _layerMask=['Building'],
               pointsParent=slotsId, id=side, **({'unitsPurchaseController': barracksCtl} if barracksCtl else {})),
             C('TeamHealthShower', text=labelId)]
@@ -188,14 +190,35 @@ rival, rrefs = base_parts(1, ri, 'templates/looks/barracks_red.json', [0, 0, 5.5
                          bc.Ids(100, 400))
 rl = leader_obj(ri['leader'], 1, ri['slots'], ri['label'], ri['ctl'])
 rl['position'] = [0, 0, 5.5]
-[c for c in rl['components'] if c['type']=='EnemyAIMovement'][0]['startPos'] = ri['post']
+def named(objs, name):
+  def look(objs):
+    for o in objs:
+      if o.get('name') == name: return o
+      r = look(o.get('children', []))
+      if r: return r
+  found = look(objs)
+  if not found: raise SystemExit('gen_level01: the rival base has no object named %r' % name)
+  return found
+# The workshop's zone and its intake (shown once the workshop stands) overlap: the leader buys and feeds
+# it from one spot inside both.
+WORKSHOP_SPOT = 399
+rival.append({'id': WORKSHOP_SPOT, 'name': 'WorkshopSpot', 'position': [18.75, 0, 9.5]})
+# The leader's own base as his AI sees it. He defends and regroups at his post in the joining zone: walking
+# in hands his soldiers back to the barracks, walking out takes every one waiting there.
+ai = [c for c in rl['components'] if c['type'] == 'AICharMovement'][0]
+ai.update(startPos=ri['post'], purchaseUnitsButton=ri['post'], barracks=ri['barracks'], unitsPurchaseController=ri['ctl'],
+          armyCountUpgradeButton=ri['zone'], weaponReforger=WORKSHOP_SPOT, weaponHouse=rrefs['workshop'],
+          weaponLootPlace=rrefs['store'], weaponUnlockButton=named(rival, 'WorkshopZone')['id'],
+          _towerRepairController=named(rival, 'TowerRepairZone')['id'], minometUnlockControler=named(rival, 'MortarZone')['id'],
+          carUnlockController=named(rival, 'GarageZone')['id'], unitLvlUpgrader=named(rival, 'UnitLevelZone')['id'])
 rival.append({'id': ri['squad'], 'name': 'Squad', 'children': [rl]})
 rival_root = {'id': ri['root'], 'name': 'RivalBase',
-              'components': [C('TeamDefining', teamID=1, _unitsPurchaseController=ri['ctl'], _armyFormation=ri['leader'],
+              'components': [C('BaseHandler'), C('TeamDefining', teamID=1, _unitsPurchaseController=ri['ctl'], _armyFormation=ri['leader'],
                                barracks=ri['barracks'], leader=ri['leader'], _moneyManager=ri['leader'], tower=rrefs['tower'],
                                mortar=rrefs['mortar'], buildingColorizings=rrefs['colorize'],
                                _reforgedWeaponsChanger=rrefs['store'], _carSpawner=rrefs['garage'])],
               'children': rival}
+nc.add_rival_base(rival_root, write)
 write(T + 'rival_base.json', '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
       '// revival, and the buildings it buys (tower, mortar, garage, workshop, soldier level) behind their zones.\n'
       '// TeamDefining gives it its side (1..3) and colours; place one to three per level.', [rival_root])
@@ -223,12 +246,14 @@ objs = [{'id': 1000, 'name': 'District', 'template': 'templates/district/distric
         {'id': 1400, 'name': 'MainCamera', 'template': 'templates/district/camera.json',
          'components': [C('CameraFollowing', currentTarget=LEADER, offset=[0, 14, -10], smoothSpeed=4.5,
                           smoothSpeedRotation=2.5, speed=2), C('AudioListener')]},
-        {'id': pi['root'], 'name': 'PlayerBase', 'position': [0, 0, -49], 'children': player},
+        {'id': pi['root'], 'name': 'PlayerBase', 'position': [0, 0, -49], 'components': [C('BaseHandler')], 'children': player},
         {'id': pi['squad'], 'name': 'PlayerSquad', 'position': [0, 0, -43.5], 'children': [lead]},
         {'id': 1100, 'name': 'RivalBase1', 'template': T + 'rival_base.json', 'position': [0, 0, 49], 'rotation': [0, 180, 0]}]
 
 SIDE_COLORS = [[0.25, 0.55, 1, 1], [0.95, 0.3, 0.3, 1], [0.3, 0.8, 0.35, 1], [0.65, 0.4, 0.9, 1], [0.6, 0.6, 0.6, 1]]
 banks = [([-47.8, 0, -15], [0, 0, 0]), ([0, 0, 0], [0, 0, 0]), ([47.8, 0, 15], [0, 180, 0])]
+# Every conquerable building under one marker: the rival leaders list the banks by it.
+bank_objs = []
 for k, (pos, rot) in enumerate(banks):
   b = 1200 + k * 20
   zone, bar, pile, pts, guards, sign = b + 1, b + 2, b + 3, b + 4, b + 5, b + 6
@@ -254,12 +279,13 @@ for k, (pos, rot) in enumerate(banks):
       {'name': 'Zone', 'tag': 'ProtectZone', 'scale': [18, 1, 18]},
       {'name': 'Posts', 'children': [{'name': 'Guard%d' % j, 'template': T + 'guard_neutral.json', 'position': [x, 0, 3]}
                                      for j, x in enumerate([-4, 0, 4])]}]})
-  objs.append({'id': b, 'name': 'Bank%d' % (k + 1), 'template': 'templates/looks/bank.json', 'position': pos, 'rotation': rot,
-               'components': [C('BankHandler')], 'children': children})
+  bank_objs.append({'id': b, 'name': 'Bank%d' % (k + 1), 'template': 'templates/looks/bank.json', 'position': pos, 'rotation': rot,
+                    'children': children})
+objs.append({'name': 'Banks', 'components': [C('BankHandler')], 'children': bank_objs})
 
 # Sniper posts on their lots in the west and east; a lone side standing at one after its sniper falls takes it.
 post_ids = bc.Ids(1900, 1960)
-objs.append({'name': 'SniperPosts', 'children': [bc.sniper_post(post_ids, 'SniperPost1', [-47.75, 0, 15], [0, 0, 0]),
+objs.append({'name': 'SniperPosts', 'components': [C('ConquerableDangerObjectsHandler')], 'children': [bc.sniper_post(post_ids, 'SniperPost1', [-47.75, 0, 15], [0, 0, 0]),
                                                  bc.sniper_post(post_ids, 'SniperPost2', [47.75, 0, -15], [0, 180, 0])]})
 
 money_spots = [[-5.2, 0, -20], [5.2, 0, 20], [-35.2, 0, -15], [35.2, 0, 15], [-24.8, 0, 15], [24.8, 0, -15], [-15, 0, -35.2],
@@ -337,6 +363,7 @@ canvas['children'].insert(0, {'id': JOY, 'name': 'Joystick', 'components': [
                                                     C('Image', color=[1, 1, 1, 0.25], raycastTarget=False)], 'children': [
     {'id': 1506, 'name': 'Handle', 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
                                                     sizeDelta=[130, 130]), C('Image', color=[1, 1, 1, 0.6], raycastTarget=False)]}]}]})
+nc.add_level_content(objs, bank_objs)
 scene['objects'] = objs + keep
 with open(ROOT + 'scenes/level01.json', 'w') as f:
   f.write('// Level 1: the district with the player\'s base, one rival base, three banks (the middle one held by\n'

@@ -13,21 +13,14 @@
 #include "game/ai/enemy_ai_controller.h"
 #include "game/combat/health.h"
 #include "tests/engine/nav/nav_test_world.h"
+#include "tests/game/ai/counting_health.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
 
-class CountingHealth : public Health {
- public:
-  int hits = 0;
-  void TakeDamage(int d) override {
-    ++hits;
-    healthPoints -= d;
-    if (healthPoints <= 0) isKilled = true;
-  }
-};
+using ai_test::CountingHealth;
 
 class ZoneGuard : public ::testing::Test {
  protected:

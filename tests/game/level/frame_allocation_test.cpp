@@ -3,6 +3,8 @@
 // the count is read over 600 frames of play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -16,10 +18,25 @@ namespace {
 // one-off growths of buffers that then stay (a list reaching a new high).
 constexpr long kAllowedOver600Frames = 10;
 
+// The newest object or component of the scene: it moves on when a frame
+// builds something (a shot, a payment, a soldier), which allocates by nature.
+uint64_t NewestObject(engine::Scene& scene) {
+  uint64_t newest = 0;
+  scene.ForEachObject([&](engine::GameObject* g) {
+    newest = std::max(newest, g->GetInstanceID());
+    for (const auto& c : g->components()) newest = std::max(newest, c->GetInstanceID());
+    return true;
+  });
+  return newest;
+}
+
 }  // namespace
 
 // Broke: every district frame allocated (the canvas sort's buffer, the ad
 // provider's list copy, the destroy queue, the object walk's stack).
+// Broke: with the rivals playing, every frame of a fight allocated (the
+// fighters' sight scans); the frames that build objects are left out, since
+// the rivals' battles and payments never let the district stand still.
 TEST(DistrictFrame, SteadyFrameAllocatesAlmostNothing) {
   if (!TURF_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
   engine::LogCapture quiet;
@@ -31,13 +48,25 @@ TEST(DistrictFrame, SteadyFrameAllocatesAlmostNothing) {
   world.rt().StepFrames(3600);
   ASSERT_EQ(UIManager::currentState, GameState::Game);
   long counted = 0;
-  {
-    turf_test::AllocationCount count;
-    world.rt().StepFrames(600);
-    counted = count.value();
+  int steadyFrames = 0;
+  uint64_t newest = NewestObject(*world.rt().activeScene());
+  for (int i = 0; i < 600; ++i) {
+    long frame = 0;
+    {
+      turf_test::AllocationCount count;
+      world.rt().Step();
+      frame = count.value();
+    }
+    const uint64_t now = NewestObject(*world.rt().activeScene());
+    if (now == newest) {
+      counted += frame;
+      ++steadyFrames;
+    }
+    newest = now;
   }
   RecordProperty("allocations", static_cast<int>(counted));
-  EXPECT_LE(counted, kAllowedOver600Frames);
+  EXPECT_GT(steadyFrames, 400) << "most frames build nothing";
+  EXPECT_LE(counted, kAllowedOver600Frames) << "over " << steadyFrames << " steady frames";
 }
 
 // The counter itself sees allocations (a test that cannot fail is no test).

@@ -92,9 +92,13 @@ TEST_F(LevelLoss, SummaryListsBothSidesOfTheDistrictInIdOrder) {
   for (const auto& side : sides) {
     std::vector<std::string> keys;
     for (auto it = side.begin(); it != side.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"id", "money", "metal", "soldiers", "barracks_health", "base"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "money", "metal", "soldiers", "barracks_health",
+                                              "banks_owned", "posts_owned", "ai_state",
+                                              "money_earned", "base"}));
     EXPECT_EQ(side["id"], expectedId++);
+    EXPECT_EQ(side["banks_owned"], 0);
+    EXPECT_EQ(side["posts_owned"], 0);
+    EXPECT_EQ(side["money_earned"], 0);
     // Nothing is bought when play begins; the workshop's level starts at 1.
     const auto& base = side["base"];
     for (const char* building : {"tower", "mortar", "garage", "workshop", "car_alive"})
@@ -106,6 +110,8 @@ TEST_F(LevelLoss, SummaryListsBothSidesOfTheDistrictInIdOrder) {
   }
   EXPECT_EQ(sides[0]["barracks_health"], 3000) << "the player's barracks is whole";
   EXPECT_EQ(sides[1]["barracks_health"], 1500) << "the rival barracks is whole";
+  EXPECT_TRUE(sides[0]["ai_state"].is_null()) << "the player's side has no AI";
+  EXPECT_EQ(sides[1]["ai_state"], "RandomMove") << "the rival leader starts choosing his plans";
 }
 
 TEST_F(LevelLoss, FallenBarracksSlowsTimeWithTheCameraOnItThenLosesAndRestartsToTheHub) {
