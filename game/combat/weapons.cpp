@@ -61,6 +61,8 @@ void EnemyWeaponChoseController::Start() {
 
 void WeaponsUnitsHandler::Start() {
   weapons.clear();
+  // A soldier the barracks hands over starts here mid-play: one growth, not one per gun.
+  weapons.reserve(static_cast<size_t>(transform()->childCount()));
   for (engine::Transform* child : transform()->children())
     weapons.emplace_back(child->gameObject());
 }
