@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,14 +19,22 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/game_state/ui_manager.h"
 #include "flow/progression/build_indices.h"
+#include "engine/platform/prefs.h"
+#include "flow/progression/scene_progression.h"
 #include "game/army/army_joiner.h"
 #include "game/army/barracks.h"
 #include "game/army/units_count_upgrade_system.h"
+#include "engine/render/camera.h"
 #include "game/base/base_summary.h"
 #include "game/base/unit_lvl_upgrader.h"
 #include "game/base/unlock_controllers.h"
 #include "game/base/valute_changer.h"
+#include "game/campaign/map/campaign_map.h"
+#include "game/campaign/map/char_map_move_controller.h"
+#include "game/campaign/map/ui_map_manager.h"
+#include "game/campaign/map/usa_state_controller.h"
 #include "game/economy/conquest.h"
+#include "game/economy/gems_valute_manager.h"
 #include "game/economy/loot.h"
 #include "game/economy/money_manager.h"
 #include "game/player/character_movement.h"
@@ -60,9 +69,11 @@ constexpr float kBuildSeconds = 390;
 
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
-constexpr std::array<const char*, 6> kButtons = {"AdCloseButton",    "AcceptButton",
-                                                 "PlayLevel1Button", "PlayButton",
-                                                 "NextButton",       "RestartButton"};
+// A rival family's panel holds the level in slow motion until it is closed.
+constexpr std::array<const char*, 7> kButtons = {"AdCloseButton",    "AcceptButton",
+                                                 "GoButton"        , "PlayButton",
+                                                 "NextButton",       "RestartButton",
+                                                 "ClanCloseButton"};
 constexpr size_t kAdClose = 0;
 
 // What it found in the scene, held from one frame to the next.
@@ -128,9 +139,15 @@ struct Autoplay {
   engine::KeyCode keyHeld = engine::KeyCode::None;
   int levelsEndedByKey = 0;   // won and lost in turn
   std::set<int> levelsPlayed;  // build indices of the levels it played
+  // Started at the boot or the hub, it plays the campaign map: the open state
+  // with the lowest id, again and again, until the campaign starts over.
+  int startIndex = -1;
+  int startLoop = 0;
+  std::map<int, int> playsOf;  // level build index -> times started
   bool undecided = false;
   bool endedByKey = false;
   bool finished = false;
+  bool replayed = false;  // a replay gives its verdict; it does not play
 };
 
 Autoplay& State() {
@@ -497,6 +514,16 @@ void PlayLevel(engine::Scene& scene, Level& a) {
   // Regroup: walk into the joining zone (the army goes home), wait for the
   // barracks to fill the ranks, then walk out with everyone.
   if (a.phase == 3 || a.phase == 4) {
+    // Home anyway: a capacity rank the wallet holds is bought on the way, so
+    // the next walk out has more soldiers than the last.
+    auto* zone = barracks ? barracks->_countUpgradeSystem.get() : nullptr;
+    const bool ranksLeft = barracks && barracks->UpgradeCountTime() <
+                                           static_cast<int>(barracks->AmountOfUnitsPerRank().size());
+    if (a.phase == 3 && zone && zone->gameObject()->activeInHierarchy() && ranksLeft &&
+        money >= barracks->RequiredMoneyForUnitCountUpgrade()) {
+      if (!WalkTo(at, zone->transform()->position(), 0.6f)) StandStill();
+      return;
+    }
     ArmyJoinerPlace(a, at);
     return;
   }
@@ -564,6 +591,65 @@ void PlayLevel(engine::Scene& scene, Level& a) {
   if (!WalkTo(at, front, 1.0f)) StandStill();
 }
 
+// [SECTION] the campaign map
+constexpr int kMapReportFrame = 2;   // the states have taken the last win by then
+constexpr int kMaxPlaysOfALevel = 6;  // a state lost this often is not going to be won
+
+bool CampaignMode(const Autoplay& a) { return a.startIndex >= 0 && a.startIndex < kFirstLevelBuildIndex; }
+
+// "gems 2; state 0 conquered, state 1 open, state 2 closed": the map as the
+// stored progress has it.
+std::string MapLine(const CampaignMap& map, int buildSize) {
+  std::string line = "gems " + std::to_string(engine::Prefs::GetInt(GemsValuteManager::countGemsPrefsId, 0)) + ";";
+  for (const CampaignState& s : map.states) {
+    const char* how = StoredConquered(s.id) == 1 ? "conquered" : (StoredOpen(map, s.id, buildSize) ? "open" : "closed");
+    line += std::string(s.id ? ", " : " ") + "state " + std::to_string(s.id) + " " + how;
+  }
+  return line;
+}
+
+// In the hub: report the map, end the run once the campaign came round, else
+// tap the open state with the lowest id (the menu's go button is a button like any other).
+bool PlayMap(engine::Runtime& rt, engine::Scene& scene, Autoplay& a) {
+  Level& level = a.level;
+  ++level.playFrames;
+  if (level.playFrames == kMapReportFrame)
+    if (auto map = CampaignMap::Current()) engine::Log("AUTOPLAY: map: " + MapLine(*map, static_cast<int>(rt.buildList().size())));
+  if (SceneProgression::LvlLoop() > a.startLoop) {
+    engine::Log("AUTOPLAY: every state conquered and the campaign started over; the run ends");
+    a.finished = true;
+    rt.RequestQuit();
+    return true;
+  }
+  std::vector<UsaStateController*> states = scene.FindObjectsOfType<UsaStateController>();
+  if (states.empty()) return false;
+  for (UsaStateController* s : states)
+    if (!s->Settled()) return true;
+  const auto* walker = scene.FindObjectOfType<CharMapMoveController>();
+  const auto* menu = scene.FindObjectOfType<UIMapManager>();
+  if (!walker || walker->IsHit() || walker->Walking() || (menu && menu->OpenState())) return false;
+  UsaStateController* pick = nullptr;
+  for (UsaStateController* s : states)
+    if (s->gameObject()->CompareTag(UsaStateController::kOpenTag) && (!pick || s->ID() < pick->ID())) pick = s;
+  if (!pick && level.playFrames >= kReadFrames) {
+    // The states still closed wait for levels this build does not have.
+    engine::Log("AUTOPLAY: no state on the map is open; the run ends");
+    a.finished = true;
+    rt.RequestQuit();
+    return true;
+  }
+  engine::Camera* cam = engine::Camera::main();
+  if (!pick || !cam || level.playFrames < kReadFrames) return true;
+  const engine::Vec3 screen = cam->WorldToScreenPoint(pick->transform()->position());
+  if (screen.z <= 0) return true;
+  engine::Log("AUTOPLAY: tapping the state " + pick->DisplayName());
+  a.fingerAt = engine::Vec2(screen.x, screen.y);
+  engine::Input::SetPointer(a.fingerAt, true, engine::PointerKind::Touch);
+  a.releaseIn = 2;
+  level.playFrames = 0;
+  return true;
+}
+
 // Every level of the build played once, and back in the hub: nothing is left to play.
 bool EveryLevelPlayed(const engine::Runtime& rt, const Autoplay& a) {
   const int count = static_cast<int>(rt.buildList().size());
@@ -600,6 +686,18 @@ void Frame(engine::Runtime& rt) {
   // A new scene, even one built where the last one was, starts with a clean slate.
   if (a.levelLoad != a.loadsSeen) {
     a.levelLoad = a.loadsSeen;
+    if (a.startIndex < 0) {
+      a.startIndex = scene->buildIndex();
+      a.startLoop = SceneProgression::LvlLoop();
+    }
+    if (scene->buildIndex() >= kFirstLevelBuildIndex && ++a.playsOf[scene->buildIndex()] > kMaxPlaysOfALevel &&
+        CampaignMode(a)) {
+      engine::LogWarning("AUTOPLAY: " + scene->name() + " was started " + std::to_string(kMaxPlaysOfALevel) +
+                         " times without a win; the run ends");
+      a.finished = true;
+      rt.RequestQuit();
+      return;
+    }
     a.level = Level{};
     a.level.repeat = scene->buildIndex() >= kFirstLevelBuildIndex &&
                      a.levelsPlayed.count(scene->buildIndex()) > 0;
@@ -622,9 +720,17 @@ void Frame(engine::Runtime& rt) {
   // Nothing left to play: every level of the build is behind it, or the hub
   // brought back one it has played (it offers nothing new).
   const int index = scene->buildIndex();
-  const bool allPlayed = index == kHubBuildIndex && EveryLevelPlayed(rt, a);
+  if (CampaignMode(a)) {
+    level.repeat = false;  // a lost state is played again
+    if (index == kHubBuildIndex && !sdk::AdMediation::Card().showing && PlayMap(rt, *scene, a)) return;
+    if (a.finished) return;
+  }
+  // Started in a level, the run ends back in the hub, as it always has.
+  const bool allPlayed = index == kHubBuildIndex && !CampaignMode(a) &&
+                         (EveryLevelPlayed(rt, a) || !a.levelsPlayed.empty());
   if (allPlayed || level.repeat) {
-    engine::Log(allPlayed ? "AUTOPLAY: every level of the build played; the run ends"
+    engine::Log(allPlayed ? (EveryLevelPlayed(rt, a) ? "AUTOPLAY: every level of the build played; the run ends"
+                                                     : "AUTOPLAY: back in the hub; the run ends")
                           : "AUTOPLAY: " + scene->name() + " was played already; the run ends");
     a.finished = true;
     StandStill();
@@ -680,7 +786,7 @@ const bool kLoadHook = engine::RegisterFrameHook(engine::FramePhase::SceneLoaded
 const bool kSummary = engine::RegisterSummaryWriter(
     300, [](engine::Runtime&, nlohmann::ordered_json& summary) {
       const Autoplay& a = State();
-      if (!a.installed) return;
+      if (!a.installed && !a.replayed) return;
       summary["undecided"] = a.undecided;
       summary["ended_by_key"] = a.endedByKey;
     });
@@ -699,3 +805,12 @@ void InstallAutoplay(bool devKeys, bool idle) {
 bool AutoplayInstalled() { return State().installed; }
 bool AutoplayUndecided() { return State().undecided; }
 bool AutoplayEndedByKey() { return State().endedByKey; }
+
+void ReplayAutoplayVerdict(bool undecided, bool endedByKey) {
+  State() = Autoplay{};
+  State().replayed = true;
+  State().undecided = undecided;
+  State().endedByKey = endedByKey;
+}
+
+bool AutoplayRun() { return State().installed || State().replayed; }

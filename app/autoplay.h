@@ -32,3 +32,11 @@ bool AutoplayUndecided();
 
 // Some level was ended with the developer keys (--dev).
 bool AutoplayEndedByKey();
+
+// A replay of an autoplayed run: the recording feeds what the autoplayer fed,
+// so it does not play; it only gives the summary (and the exit status) the
+// verdict the recorded run ended with.
+void ReplayAutoplayVerdict(bool undecided, bool endedByKey);
+
+// Whether this run is an autoplayed one, played or replayed.
+bool AutoplayRun();

@@ -1,12 +1,18 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/level_timeline.h"
+#include "app/replay.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/engine_setup.h"
@@ -20,6 +26,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
+#include "engine/platform/input.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/sdl/sdl_audio_output.h"
@@ -30,6 +37,7 @@
 #include "services/sdk/haptics.h"
 #include "flow/game_state/level_dev_keys.h"
 #include "game/army/barracks.h"
+#include "game/base/base_content_check.h"
 #include "game/economy/economy_feedback.h"
 #include "game/economy/win_lose_checker.h"
 
@@ -67,6 +75,7 @@ int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& b
     scene.BeginBuild();
     bool built = db.BuildScene(scene, build[i].path, ctx);
     if (built) WinLoseChecker::CheckContent(scene, ctx);
+    if (built) BaseContentCheck::CheckContent(scene, ctx);
     PrintErrors(ctx);
     faults += ctx.errors().size();
     ++files;
@@ -115,19 +124,21 @@ std::string RunProgress(long long maxFrames, double maxSeconds) {
   return line;
 }
 
-bool WriteSummary(engine::Runtime& rt, const std::string& path) {
+bool WriteSummary(const std::string& text, const std::string& path) {
   std::ofstream out(path, std::ios::trunc);
   if (!out) {
     engine::LogError("SUMMARY: cannot write " + path);
     return false;
   }
-  out << engine::BuildSummary(rt).dump(2) << '\n';
+  out << text;
   return static_cast<bool>(out);
 }
 
 }  // namespace
 
-int RunGame(const GameOptions& o) {
+int RunGame(const GameOptions& options) {
+  // A replay fills in what its recording fixes (seed, scene, step...).
+  GameOptions o = options;
   // log.txt keeps every line; the console shows what --log-level asks for.
   engine::SetLogLevel(engine::LogLevel::Info);
   engine::AddLogSink(engine::MakeStderrSink(ParseLevel(o.logLevel)));
@@ -152,6 +163,12 @@ int RunGame(const GameOptions& o) {
     engine::LogError("ASSETS: no build.json in " + assets.string() + " (use --assets DIR)");
     return 2;
   }
+  // A damaged recording, or one made with other content, never plays.
+  std::unique_ptr<RunReplay> replay;
+  if (o.replay && !(replay = RunReplay::Load(o, assets))) return 2;
+  if (replay && o.headless && o.replaySpeed)
+    engine::LogWarning("REPLAY: --replay-speed is for watching in a window; a --headless replay "
+                       "runs as fast as it can");
   engine::Settings::Current().LoadFile(assets / "settings.json");
   if (logFile) {
     const int logBytes = engine::Settings::Current().GetInt(
@@ -179,6 +196,10 @@ int RunGame(const GameOptions& o) {
     engine::LogError(st.Message());
     return 2;
   }
+  if (replay && !replay->PreparePrefs(engine::Prefs::Current())) {
+    engine::Prefs::Close();
+    return 2;
+  }
   engine::Device::SetDataDir(dataDir.path);
   // Reachability: the flag, else the setting, else the machine's own state
   // (headless runs default to "on" so that they repeat exactly).
@@ -187,6 +208,13 @@ int RunGame(const GameOptions& o) {
   if (!o.network && o.headless && network == "auto") network = "on";
   if (network == "on") engine::Device::SetNetworkReachable(true);
   if (network == "off") engine::Device::SetNetworkReachable(false);
+  if (o.record && network == "auto") {
+    // A recorded run keeps the reachability it started with, so a replay can have it too.
+    const bool reachable = engine::Device::IsNetworkReachable();
+    engine::Device::SetNetworkReachable(reachable);
+    network = reachable ? "on" : "off";
+  }
+  if (o.record) o.network = network;
   if (o.headless) {
     // Headless runs never start a browser.
     engine::Device::SetUrlOpener([](const std::string&) {
@@ -216,15 +244,38 @@ int RunGame(const GameOptions& o) {
   ro.fixedStep = o.fixedDt;
   ro.seed = o.seed;
   ro.fixedClock = o.headless;
+  // A recorded or replayed run reads a clock that starts at a known moment
+  // and runs with the game, windowed too, so the replay reads the same dates.
+  std::optional<engine::Clock::TimePoint> clockStart;
+  if (replay)
+    clockStart = engine::Clock::TimePoint(std::chrono::microseconds(replay->clockStartMicros()));
+  else if (o.record)
+    clockStart = o.headless ? engine::Clock::DefaultFixedStart() : engine::Clock::Now();
   int status = 0;
   {
     engine::Runtime rt(ro);
     setup.Attach(rt);
+    if (clockStart) engine::Clock::UseFixedStart(*clockStart);
+    std::unique_ptr<RunRecorder> recorder;
+    if (o.record) {
+      const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+          clockStart->time_since_epoch());
+      recorder = RunRecorder::Create(o, assets, engine::Prefs::Current(), micros.count());
+      if (!recorder) {
+        engine::Prefs::Close();
+        return 2;
+      }
+    }
     std::unique_ptr<engine::WindowPlatform> window;
     if (!o.headless) {
       window = std::make_unique<engine::WindowPlatform>();
       engine::WindowOptions wo;
       wo.targetFrameRate = engine::Device::TargetFrameRate();
+      if (replay) {
+        // Watched at the chosen speed: frames of the recorded step, paced by the limiter.
+        const double step = replay->fixedStep() ? o.fixedDt : 1.0 / 60.0;
+        wo.targetFrameRate = std::max(1, static_cast<int>(std::lround(o.replaySpeed.value_or(1) / step)));
+      }
       std::string error;
       if (!window->Open(wo, &error)) {
         std::fprintf(stderr, "turf: cannot open the window: %s\n", error.c_str());
@@ -237,6 +288,16 @@ int RunGame(const GameOptions& o) {
     }
     LevelDevKeys::enabled = o.dev;
     if (o.autoplay) InstallAutoplay(o.dev, o.autoplayMode == "idle");
+    if (replay && replay->autoplay())
+      ReplayAutoplayVerdict(replay->autoplayUndecided(), replay->autoplayEndedByKey());
+    if (o.autoplay || (replay && replay->autoplay())) EnableLevelTimeline();
+    if (replay) {
+      // The file plays: whoever sits at a window does not play along, and
+      // the game sees the window the recorded run had, or none.
+      engine::Input::SetLiveFeedMuted(true);
+      engine::Screen::SetWindowOpen(!replay->recordedHeadless());
+      replay->Start();
+    }
     if (!rt.LoadSceneNow(start)) {
       engine::Prefs::Close();
       return 2;
@@ -245,23 +306,32 @@ int RunGame(const GameOptions& o) {
     const double maxSeconds = o.seconds.value_or(-1);
     const bool hasTarget = maxFrames >= 0 || maxSeconds >= 0;
     // Nobody may be there to close an error screen.
-    const bool unattended = o.autoplay || hasTarget;
+    const bool unattended = o.autoplay || hasTarget || replay;
     engine::ConsoleProgress progress;
     const size_t faultsBefore = setup.errors().size();
     while (!rt.quitRequested()) {
+      if (replay && engine::Time::frameCount() >= replay->endFrame()) break;
       if (maxFrames >= 0 && engine::Time::frameCount() >= maxFrames) break;
       if (maxSeconds >= 0 && engine::Time::timeAsDouble() >= maxSeconds) break;
       // A run held at time scale 0 still ends, on real time.
       if (maxSeconds >= 0 && engine::Time::unscaledTimeAsDouble() >= maxSeconds + 600) break;
-      if (window) {
-        window->PollEvents(rt);
-        // With --fixed-dt a windowed run steps like a headless one, so a demo
-        // or a screenshot at a given game time shows the same moment.
-        rt.Step(o.fixedDtGiven ? o.fixedDt : window->lastFrameSeconds());
-        window->Present();
-      } else {
-        rt.Step();
+      if (window) window->PollEvents(rt);
+      // The frame's real step; none for a run that steps by the fixed one
+      // (headless, and windowed with --fixed-dt, so that a demo or a
+      // screenshot at a given game time shows the same moment).
+      std::optional<float> realStep;
+      if (window && !o.fixedDtGiven) realStep = window->lastFrameSeconds();
+      if (replay) {
+        realStep.reset();
+        std::optional<float> recorded = replay->BeforeFrame(engine::Time::frameCount());
+        if (recorded && !replay->fixedStep()) realStep = recorded;
       }
+      if (recorder) recorder->BeforeFrame(realStep);
+      if (realStep)
+        rt.Step(*realStep);
+      else
+        rt.Step();
+      if (window) window->Present();
       if (!rt.lastLoadError().empty()) {
         // A scene that cannot be built mid-run (the hub, the next level) would
         // leave an empty world for the rest of the run: end it as unloadable
@@ -279,7 +349,14 @@ int RunGame(const GameOptions& o) {
     progress.Clear();
     // A run the autoplayer could not decide must not pass for a normal end.
     if (status == 0 && AutoplayUndecided()) status = 3;
-    if (o.summary && !WriteSummary(rt, *o.summary)) status = 2;
+    std::string summary;
+    if (o.summary || recorder || replay) summary = engine::BuildSummary(rt).dump(2) + "\n";
+    if (o.summary && !WriteSummary(summary, *o.summary)) status = 2;
+    if (recorder && !recorder->Finish(engine::Time::frameCount(), status, summary)) status = 2;
+    if (replay) {
+      replay->CheckSummary(summary);
+      engine::Input::SetLiveFeedMuted(false);
+    }
     if (window) {
       if (o.screenshot && !window->Screenshot(*o.screenshot)) status = 2;
       sdk::Haptics::SetRumbleHook(nullptr);

@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: turf [--headless] [--data-dir DIR] [--assets DIR] [--scene N] [--frames N | --seconds S]\n"
     "            [--fixed-dt S] [--seed N] [--autoplay[=play|idle]] [--dev] [--screenshot FILE] [--summary FILE]\n"
-    "            [--validate] [--log-level info|warning|error] [--network auto|on|off]";
+    "            [--validate] [--log-level info|warning|error] [--network auto|on|off]\n"
+    "            [--record FILE | --replay FILE [--replay-speed X]]";
 
 std::string Quoted(std::string_view text) { return "'" + engine::EscapeForLog(text, 40) + "'"; }
 
@@ -70,7 +71,7 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
   CLI::App app{"turf: lead your gang, take the district."};
   // Numbers arrive as text and are read by the strict readers above: the
   // library's own checks print ranges of 300 digits and call "abc" out of range.
-  std::string sceneText, framesText, secondsText, fixedDtText, seedText;
+  std::string sceneText, framesText, secondsText, fixedDtText, seedText, speedText;
   app.add_flag("--headless", o.headless, "run without a window, GPU or audio device");
   app.add_option("--data-dir", o.dataDir, "where prefs, log and caches live");
   app.add_option("--assets", o.assetsDir, "the assets folder");
@@ -100,6 +101,15 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
       ->check(CLI::IsMember({"info", "warning", "error"}));
   app.add_option("--network", o.network, "network reachability: auto (the machine's), on or off")
       ->check(CLI::IsMember({"auto", "on", "off"}));
+  auto* record = app.add_option("--record", o.record, "write every input of the run to FILE");
+  auto* replay = app.add_option("--replay", o.replay, "play the run recorded in FILE");
+  auto* speed = app.add_option("--replay-speed", speedText,
+                               "windowed replay: game time per real second, 0.05 to 20");
+  record->excludes(replay);
+  speed->needs(replay);
+  // What the recording fixes cannot be asked for again beside it.
+  for (CLI::Option* fixed : {scene, frames, seconds, fixedDt, seed}) replay->excludes(fixed);
+  for (const char* name : {"--autoplay", "--dev", "--network"}) replay->excludes(name);
   auto fail = [](const std::string& message) {
     std::fprintf(stderr, "turf: %s\n%s\n", message.c_str(), kUsage);
     return 2;
@@ -140,6 +150,12 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
     if (!ParseWholeFlag("--seed", seedText, std::numeric_limits<uint64_t>::max(), whole, error))
       return fail(error);
     o.seed = whole;
+  }
+  if (speed->count() > 0) {
+    if (!ParseNumberFlag("--replay-speed", speedText, kMinReplaySpeed, kMaxReplaySpeed, number,
+                         error))
+      return fail(error);
+    o.replaySpeed = number;
   }
   return std::nullopt;
 }

@@ -26,6 +26,12 @@ struct GameOptions {
   // What the console shows; log.txt keeps every line whatever this says.
   std::string logLevel = "warning";
   std::optional<std::string> network;  // auto, on or off
+  // Every input of the run into this file (docs/replay.md).
+  std::optional<std::string> record;
+  // Plays the run recorded in this file; the recording brings its own seed,
+  // scene, step, autoplay and the rest, so those flags are refused beside it.
+  std::optional<std::string> replay;
+  std::optional<double> replaySpeed;  ///< [x] [kMinReplaySpeed, kMaxReplaySpeed] windowed replay
 };
 
 // A billion frames is over six months of play at 60 frames a second: far past
@@ -33,6 +39,8 @@ struct GameOptions {
 inline constexpr long long kMaxFrames = 1'000'000'000;
 inline constexpr double kMinFixedDt = 0.0001;
 inline constexpr double kMaxFixedDt = 1.0 / 3.0;  // the engine's longest frame step
+inline constexpr double kMinReplaySpeed = 0.05;
+inline constexpr double kMaxReplaySpeed = 20.0;
 
 // Parses argv. Returns the exit status to leave with (0 after --help, 2 for a
 // bad flag or value, having printed one line naming the flag and a usage

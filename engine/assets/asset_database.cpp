@@ -261,7 +261,13 @@ bool AssetDatabase::LoadBuildList(std::vector<BuildEntry>& out, LoadContext& ctx
       ok = false;
       continue;
     }
-    out.push_back({s["name"].get<std::string>(), s["path"].get<std::string>()});
+    if (s.contains("city") && !s["city"].is_boolean()) {
+      ctx.Error("expected \"city\" to be true or false, got " + JsonKindName(s["city"]));
+      ok = false;
+      continue;
+    }
+    out.push_back({s["name"].get<std::string>(), s["path"].get<std::string>(),
+                   s.value("city", false)});
   }
   ctx.SetField("");
   return ok;

@@ -40,6 +40,7 @@ bool RegisterFrameHook(FramePhase phase, int order, FrameHook hook);
 struct BuildEntry {
   std::string name;  // scene name
   std::string path;  // relative to the assets folder
+  bool city = false;  // the city of houses: a scene of the build that is not a level
 };
 
 // Builds a scene's content between Scene::BeginBuild and EndBuild. Returns

@@ -60,12 +60,46 @@ int ButtonSlot(int button) {
   return (button >= 0 && button < kButtonCount) ? kKeyCount + button : -1;
 }
 
-void Feed(int slot, bool down) {
-  if (slot < 0) return;
+// False when it changes nothing (the key is held already).
+bool FeedSlot(int slot, bool down) {
+  if (slot < 0) return false;
   State& s = S();
-  if (s.held.test(static_cast<size_t>(slot)) == down) return;
+  if (s.held.test(static_cast<size_t>(slot)) == down) return false;
   s.held.set(static_cast<size_t>(slot), down);
   (down ? s.pendingDown : s.pendingUp).set(static_cast<size_t>(slot));
+  return true;
+}
+
+// Outside State: Input::Reset (a campaign reset, mid-run) keeps them.
+struct FeedHooks {
+  Input::FeedListener listener;
+  bool muted = false;
+  bool replaying = false;  // inside Input::Feed
+};
+
+FeedHooks& Hooks() {
+  static FeedHooks h;
+  return h;
+}
+
+bool Dropped() {
+  const FeedHooks& h = Hooks();
+  return h.muted && !h.replaying;
+}
+
+void Tell(const InputFeed& feed) {
+  if (const auto& listener = Hooks().listener) listener(feed);
+}
+
+void ReleaseEverything() {
+  State& s = S();
+  for (int i = 0; i < kSlots; ++i)
+    if (s.held.test(static_cast<size_t>(i))) FeedSlot(i, false);
+  if (s.touchActive) {
+    s.touchActive = false;
+    s.touchEnded = true;
+  }
+  s.stick = Vec2(0);
 }
 
 bool FrameBit(const Bits& bits, int slot) {
@@ -193,11 +227,20 @@ void Input::BeginFrame() {
   s.vertical = Ease(s.vertical, VerticalKeys(), dt);
 }
 
-void Input::SetKey(KeyCode key, bool down) { Feed(Slot(key), down); }
+void Input::SetKey(KeyCode key, bool down) {
+  if (Dropped()) return;
+  if (FeedSlot(Slot(key), down))
+    Tell({.kind = InputFeed::Kind::Key, .code = static_cast<int>(key), .down = down});
+}
 
-void Input::SetMouseButton(int button, bool down) { Feed(ButtonSlot(button), down); }
+void Input::SetMouseButton(int button, bool down) {
+  if (Dropped()) return;
+  if (FeedSlot(ButtonSlot(button), down))
+    Tell({.kind = InputFeed::Kind::MouseButton, .code = button, .down = down});
+}
 
 void Input::SetPointer(Vec2 position, bool down, PointerKind kind) {
+  if (Dropped()) return;
   State& s = S();
   if (!std::isfinite(position.x) || !std::isfinite(position.y)) position = s.pointer;
   s.pointer = position;
@@ -207,36 +250,72 @@ void Input::SetPointer(Vec2 position, bool down, PointerKind kind) {
     if (!down && s.touchActive) s.touchEnded = true;
     s.touchActive = down;
   }
-  Feed(ButtonSlot(0), down);
+  FeedSlot(ButtonSlot(0), down);
+  Tell({.kind = InputFeed::Kind::Pointer, .down = down, .pointer = kind, .value = position});
 }
 
 void Input::SetPointerPosition(Vec2 position) {
+  if (Dropped()) return;
   if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
+  if (S().pointer == position) return;
   S().pointer = position;
+  Tell({.kind = InputFeed::Kind::PointerPosition, .value = position});
 }
 
 void Input::SetGamepadStick(Vec2 value) {
+  if (Dropped()) return;
   if (!std::isfinite(value.x) || !std::isfinite(value.y)) value = Vec2(0);
   value = glm::clamp(value, Vec2(-1), Vec2(1));
   if (glm::length(value) < kStickDeadZone) value = Vec2(0);
+  // The autoplayer pushes the stick every frame; only a change is worth telling.
+  if (S().stick == value) return;
   S().stick = value;
+  Tell({.kind = InputFeed::Kind::GamepadStick, .value = value});
 }
 
 void Input::SetGamepadConnected(bool connected) {
+  if (Dropped()) return;
   State& s = S();
+  if (s.gamepad == connected && (connected || s.stick == Vec2(0))) return;
   s.gamepad = connected;
   if (!connected) s.stick = Vec2(0);
+  Tell({.kind = InputFeed::Kind::GamepadConnected, .down = connected});
 }
 
 void Input::ReleaseAll() {
-  State& s = S();
-  for (int i = 0; i < kSlots; ++i)
-    if (s.held.test(static_cast<size_t>(i))) Feed(i, false);
-  if (s.touchActive) {
-    s.touchActive = false;
-    s.touchEnded = true;
+  if (Dropped()) return;
+  ReleaseEverything();
+  Tell({.kind = InputFeed::Kind::ReleaseAll});
+}
+
+void Input::SetFocus(bool focused) {
+  if (Dropped()) return;
+  // Keys held while the window goes away are never seen going up.
+  if (!focused) ReleaseEverything();
+  Tell({.kind = InputFeed::Kind::Focus, .down = focused});
+  if (Runtime* rt = Runtime::Current()) rt->SetApplicationPaused(!focused);
+}
+
+void Input::SetFeedListener(FeedListener listener) { Hooks().listener = std::move(listener); }
+
+void Input::SetLiveFeedMuted(bool muted) { Hooks().muted = muted; }
+
+void Input::Feed(const InputFeed& feed) {
+  FeedHooks& h = Hooks();
+  const bool was = h.replaying;
+  h.replaying = true;
+  switch (feed.kind) {
+    case InputFeed::Kind::Key: SetKey(static_cast<KeyCode>(feed.code), feed.down); break;
+    case InputFeed::Kind::MouseButton: SetMouseButton(feed.code, feed.down); break;
+    case InputFeed::Kind::Pointer: SetPointer(feed.value, feed.down, feed.pointer); break;
+    case InputFeed::Kind::PointerPosition: SetPointerPosition(feed.value); break;
+    case InputFeed::Kind::GamepadStick: SetGamepadStick(feed.value); break;
+    case InputFeed::Kind::GamepadConnected: SetGamepadConnected(feed.down); break;
+    case InputFeed::Kind::ReleaseAll: ReleaseAll(); break;
+    case InputFeed::Kind::Focus: SetFocus(feed.down); break;
+    case InputFeed::Kind::kCount: break;
   }
-  s.stick = Vec2(0);
+  h.replaying = was;
 }
 
 void Input::Reset() { S() = State{}; }

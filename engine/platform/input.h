@@ -11,10 +11,16 @@
 //
 // Nothing here touches SDL: headless runs feed it the same way.
 //
+// Every feed call that changes something is also handed to a listener, if
+// one is set: a replay file records them and plays them back through
+// Input::Feed, so a replayed run reads exactly what the recorded one did.
+//
 // [SECTION] key codes
 // [SECTION] screen
+// [SECTION] feed calls
 // [SECTION] Input
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -60,6 +66,29 @@ class Screen {
   static inline bool windowOpen_ = false;
 };
 
+enum class PointerKind { Mouse, Touch };
+
+// [SECTION] feed calls
+// One feed call, as a listener hears it and Input::Feed makes it again.
+struct InputFeed {
+  enum class Kind : uint8_t {
+    Key,               // code: KeyCode, down
+    MouseButton,       // code: button, down
+    Pointer,           // value: position, down, pointer
+    PointerPosition,   // value: position
+    GamepadStick,      // value: the stick after its dead zone
+    GamepadConnected,  // down: connected
+    ReleaseAll,
+    Focus,  // down: focused (the window gained focus or was restored)
+    kCount
+  };
+  Kind kind = Kind::Key;
+  int code = 0;
+  bool down = false;
+  PointerKind pointer = PointerKind::Mouse;
+  Vec2 value{0};
+};
+
 // [SECTION] Input
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -69,8 +98,6 @@ struct Touch {
   Vec2 deltaPosition{0};  ///< [px] since the last frame
   TouchPhase phase = TouchPhase::Began;
 };
-
-enum class PointerKind { Mouse, Touch };
 
 class Input {
  public:
@@ -121,8 +148,27 @@ class Input {
   // Releases everything at once (focus lost): keys held before are not held
   // after, and their went-up shows on the next frame.
   static void ReleaseAll();
-  // Back to nothing held, no history (tests, a new runtime).
+  // The window lost (false) or gained focus, or was minimised or restored:
+  // on a loss everything held is released first, then the running runtime's
+  // application pause follows the focus.
+  static void SetFocus(bool focused);
+  // Back to nothing held, no history (tests, a new runtime). The listener and
+  // the mute below are kept: a campaign reset in the middle of a recorded run
+  // must not end its recording.
   static void Reset();
+
+  // [SECTION] recording and replaying
+  // Hears every feed call that changes something (the same stick value or a
+  // key already held is not repeated), with its value as stored: a position
+  // that is not finite is dropped, a stick already through its dead zone.
+  // Null stops it.
+  using FeedListener = std::function<void(const InputFeed&)>;
+  static void SetFeedListener(FeedListener listener);
+  // Makes one feed call again, as it was heard. It passes the mute.
+  static void Feed(const InputFeed& feed);
+  // While muted, every other feed call is dropped: a windowed replay is
+  // played by its file, not by whoever sits at the window.
+  static void SetLiveFeedMuted(bool muted);
 
   static constexpr float kMouseAxisScale = 0.1f;
   static constexpr float kAxisSensitivity = 3.0f;  ///< [1/s] key axis ease rate

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <system_error>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -634,6 +635,22 @@ bool PrefsStore::IsPersistent() const { return impl_->conn.db != nullptr; }
 bool PrefsStore::IsDirty() const { return !impl_->dirty.empty() || impl_->clearAll; }
 
 size_t PrefsStore::Count() const { return impl_->values.size(); }
+
+std::vector<PrefsStore::Entry> PrefsStore::Entries() const {
+  std::vector<Entry> out;
+  out.reserve(impl_->values.size());
+  for (const auto& [key, value] : impl_->values) {
+    Entry e;
+    e.key = key;
+    e.kind = KindOf(value);
+    if (const int* i = std::get_if<int>(&value)) e.intValue = *i;
+    if (const float* f = std::get_if<float>(&value)) e.floatValue = *f;
+    if (const std::string* s = std::get_if<std::string>(&value)) e.stringValue = *s;
+    out.push_back(std::move(e));
+  }
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  return out;
+}
 
 // [SECTION] Prefs, the static face
 namespace {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/status.h"
 
@@ -96,6 +97,15 @@ class PrefsStore {
   bool IsPersistent() const;  // backed by an open file
   bool IsDirty() const;       // changes waiting for Commit
   size_t Count() const;       // keys held
+  // Every key with its value, sorted by key (a replay file starts from them).
+  struct Entry {
+    std::string key;
+    PrefKind kind = PrefKind::Int;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+  };
+  std::vector<Entry> Entries() const;
   // Empty for an in-memory store.
   const std::filesystem::path& FilePath() const { return file_; }
   // Transactions written to the file since it was opened.

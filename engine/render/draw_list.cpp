@@ -55,6 +55,21 @@ int TextureIndex(DrawList& out, const std::string& path) {
 
 // Bits of a key: queue 16 | mesh 4 | mode 4 | texture 16 (+1 so that none sorts first).
 constexpr int kTextureBits = 16;
+// The mesh bits of a mesh made in code: above every primitive.
+constexpr PrimitiveMesh kCustomMeshKey = static_cast<PrimitiveMesh>(0xF);
+static_assert(kPrimitiveMeshCount < 0xF);
+
+// Items of one key sort by their custom mesh, then by creation.
+bool SameKeyBefore(const DrawList::Item& a, const DrawList::Item& b) {
+  if (a.custom != b.custom) return std::less<const MeshData*>()(a.custom, b.custom);
+  return a.instance < b.instance;
+}
+
+void HoldCustom(DrawList& out, const std::shared_ptr<const MeshData>& mesh) {
+  for (const auto& held : out.customMeshes)
+    if (held == mesh) return;
+  out.customMeshes.push_back(mesh);
+}
 constexpr float kShadowItem = std::numeric_limits<float>::infinity();
 
 PrimitiveMesh KeyMesh(uint64_t key) { return static_cast<PrimitiveMesh>((key >> 20) & 0xF); }
@@ -115,6 +130,7 @@ void DrawList::Clear() {
   shadowBatches.clear();
   billboards.clear();
   textures.clear();
+  customMeshes.clear();
   scratchItems.clear();
   scratchInstances.clear();
   culled = 0;
@@ -147,8 +163,14 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
     const Material* mats = r->materials.data();
     size_t matCount = r->materials.size();
     Material spriteMaterial;
+    const MeshData* custom = nullptr;
     if (r->kind() == Renderer::Kind::Mesh) {
-      mesh = static_cast<const MeshRenderer*>(r)->mesh;
+      const auto* mr = static_cast<const MeshRenderer*>(r);
+      mesh = mr->mesh;
+      if (mr->customMesh && !mr->customMesh->indices.empty()) {
+        custom = mr->customMesh.get();
+        HoldCustom(out, mr->customMesh);
+      }
     } else {
       const auto* s = static_cast<const SpriteRenderer*>(r);
       inst.model = inst.model * glm::scale(Mat4(1.0f), Vec3(s->size.x, s->size.y, 1.0f));
@@ -166,7 +188,8 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
     }
     if (matCount == 0) continue;  // nothing to draw with
 
-    const MeshData& md = GetPrimitiveMesh(mesh);
+    const MeshData& md = custom ? *custom : GetPrimitiveMesh(mesh);
+    const PrimitiveMesh keyMesh = custom ? kCustomMeshKey : mesh;
     const Vec3 center = Vec3(inst.model * Vec4(md.boundsCenter, 1.0f));
     const float radius = md.boundsRadius * MaxScale(inst.model);
     const bool casts = r->shadows && out.light.shadows;
@@ -176,18 +199,28 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
     float depth = glm::dot(center - out.cameraPosition, camFwd);
     if (!std::isfinite(depth)) depth = 0;  // a broken transform must not break the sort
 
+    // A faded renderer blends whatever its slots say; its shadow stays that of
+    // the solid object it is.
+    const float fade = std::isfinite(r->fade) ? std::clamp(r->fade, 0.0f, 1.0f) : 1.0f;
     for (size_t m = 0; m < matCount; ++m) {
       const Material& mat = mats[m];
-      const RenderModeState& st = RenderModeInfo(mat.renderMode);
+      const RenderModeState& authored = RenderModeInfo(mat.renderMode);
+      RenderMode mode = mat.renderMode;
+      if (fade < 1.0f && !authored.sortBackToFront()) mode = RenderMode::Fade;
+      const RenderModeState& st = RenderModeInfo(mode);
       const int tex = TextureIndex(out, mat.texture);
       const uint32_t index = static_cast<uint32_t>(all.size());
       all.push_back(inst);
       all.back().color = mat.color;
+      all.back().color.a *= fade;
       all.back().uvTransform.z += mat.textureOffset.x;
       all.back().uvTransform.w += mat.textureOffset.y;
-      const uint64_t key = SolidSortKey(st.renderQueue, mesh, mat.renderMode, tex);
-      if (visible) items.push_back({key, depth, index, r->receiveShadows});
-      if (casts && !st.sortBackToFront()) items.push_back({key, kShadowItem, index, false});
+      const uint64_t key = SolidSortKey(st.renderQueue, keyMesh, mode, tex);
+      if (visible && fade > 0) items.push_back({key, depth, index, r->receiveShadows, custom});
+      if (casts && !authored.sortBackToFront()) {
+        const uint64_t shadowKey = SolidSortKey(authored.renderQueue, keyMesh, mat.renderMode, tex);
+        items.push_back({shadowKey, kShadowItem, index, false, custom});
+      }
     }
   }
 
@@ -198,7 +231,7 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
       items.begin(), shadowBegin,
       [](const DrawList::Item& i) { return !RenderModeInfo(KeyMode(i.key)).sortBackToFront(); });
   std::sort(items.begin(), solidEnd, [](const DrawList::Item& a, const DrawList::Item& b) {
-    return a.key != b.key ? a.key < b.key : a.instance < b.instance;
+    return a.key != b.key ? a.key < b.key : SameKeyBefore(a, b);
   });
   std::sort(solidEnd, shadowBegin, [](const DrawList::Item& a, const DrawList::Item& b) {
     if (a.depth != b.depth) return a.depth > b.depth;  // far first
@@ -207,7 +240,7 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
   // Shadows need only the mesh: one batch per primitive.
   std::sort(shadowBegin, items.end(), [](const DrawList::Item& a, const DrawList::Item& b) {
     PrimitiveMesh ma = KeyMesh(a.key), mb = KeyMesh(b.key);
-    return ma != mb ? ma < mb : a.instance < b.instance;
+    return ma != mb ? ma < mb : SameKeyBefore(a, b);
   });
 
   // Camera draws; the blended ones merge only with equal neighbours, so the
@@ -217,9 +250,11 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
     const DrawList::Item& it = items[i];
     DrawBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
     if (!last || last->mesh != KeyMesh(it.key) || last->mode != KeyMode(it.key) ||
-        last->texture != KeyTexture(it.key) || last->receiveShadows != it.receiveShadows) {
+        last->texture != KeyTexture(it.key) || last->receiveShadows != it.receiveShadows ||
+        last->customMesh != it.custom) {
       DrawBatch b;
       b.mesh = KeyMesh(it.key);
+      b.customMesh = it.custom;
       b.mode = KeyMode(it.key);
       b.texture = KeyTexture(it.key);
       b.receiveShadows = it.receiveShadows;
@@ -233,9 +268,10 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
   for (size_t i = cameraItems; i < items.size(); ++i) {
     const DrawList::Item& it = items[i];
     DrawBatch* last = out.shadowBatches.empty() ? nullptr : &out.shadowBatches.back();
-    if (!last || last->mesh != KeyMesh(it.key)) {
+    if (!last || last->mesh != KeyMesh(it.key) || last->customMesh != it.custom) {
       DrawBatch b;
       b.mesh = KeyMesh(it.key);
+      b.customMesh = it.custom;
       b.mode = RenderMode::Opaque;
       b.first = static_cast<uint32_t>(out.shadowInstances.size());
       out.shadowBatches.push_back(b);

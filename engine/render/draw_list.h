@@ -10,6 +10,7 @@
 // whose bounds lie outside the camera's view are left out (a steady frame
 // allocates nothing once the buffers have grown).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct InstanceData {
 
 struct DrawBatch {
   PrimitiveMesh mesh = PrimitiveMesh::Cube;
+  const MeshData* customMesh = nullptr;  // drawn instead of `mesh`; one of DrawList::customMeshes
   RenderMode mode = RenderMode::Opaque;
   int texture = -1;  // index into DrawList::textures, -1 for none
   bool receiveShadows = true;
@@ -74,6 +76,9 @@ struct DrawList {
   std::vector<DrawBatch> shadowBatches;
   std::vector<BillboardData> billboards;
   std::vector<std::string> textures;
+  // The meshes made in code that this frame draws, held so that the GL side
+  // can keep their buffers by address for as long as they live.
+  std::vector<std::shared_ptr<const MeshData>> customMeshes;
 
   size_t culled = 0;  // renderers left out this frame
 
@@ -85,6 +90,7 @@ struct DrawList {
     float depth;
     uint32_t instance;
     bool receiveShadows;
+    const MeshData* custom = nullptr;
   };
   std::vector<Item> scratchItems;
   std::vector<InstanceData> scratchInstances;

@@ -8,6 +8,7 @@
 //
 // A renderer joins its scene's RenderSystem while it is active and enabled,
 // so a steady frame walks a list rather than the scene tree.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ class Renderer : public Component {
   std::vector<Material> materials;
   bool shadows = true;  ///< casts a shadow
   bool receiveShadows = true;
+  // Not a designer field: the camera's occluder fading writes it. Multiplied
+  // into every slot's alpha when drawn; below 1 a solid slot draws blended (and
+  // still casts its shadow), so the materials themselves are never touched and
+  // whatever recolours a building meanwhile is kept.
+  float fade = 1;  ///< [0..1]
 
   // The first slot, made (white, opaque) when there is none, so that
   // "renderer.material.color = c" always has a slot to land in.
@@ -56,6 +62,10 @@ class MeshRenderer : public Renderer {
  public:
   MeshRenderer() : Renderer(Kind::Mesh) {}
   PrimitiveMesh mesh = PrimitiveMesh::Cube;
+  // A mesh made in code (an extruded outline, see extruded_mesh.h), drawn
+  // instead of `mesh` when set; shared, never copied per frame. Not a designer
+  // field: whatever builds it sets it after the object wakes.
+  std::shared_ptr<const MeshData> customMesh;
 };
 
 class SpriteRenderer : public Renderer {

@@ -26,7 +26,7 @@ float Larger(float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; }
 }  // namespace
 
 void VirtualJoystick::Awake() {
-  if (floating && background) background->gameObject()->SetActive(false);
+  if (HidesAtRest() && background) background->gameObject()->SetActive(false);
 }
 
 void VirtualJoystick::OnDisable() {
@@ -37,7 +37,13 @@ void VirtualJoystick::OnDisable() {
 void VirtualJoystick::ResetStick() {
   axes_ = Vec2{0};
   if (handle) handle->anchoredPosition = Vec2{0};
-  if (floating && background) background->gameObject()->SetActive(false);
+  if (!background) return;
+  if (HidesAtRest()) {
+    background->gameObject()->SetActive(false);
+  } else if (floating) {
+    background->anchoredPosition = home_;
+    background->gameObject()->SetActive(true);
+  }
 }
 
 Vec2 VirtualJoystick::Shape(Vec2 raw) const {
@@ -50,6 +56,8 @@ Vec2 VirtualJoystick::Shape(Vec2 raw) const {
 }
 
 void VirtualJoystick::OnPointerDown(PointerEventData& e) {
+  // At rest a background shown at rest stands at its home place: remember it.
+  if (!held_ && background) home_ = background->anchoredPosition;
   held_ = true;
   const float scale = ScaleFactorAbove(transform());
   const Vec2 p = e.position / scale;
@@ -96,7 +104,7 @@ void VirtualJoystick::PointerAt(Vec2 screenPx) {
 void VirtualJoystick::Update() {
   if (held_) return;
   // A floating background shows only under a finger (also when it was set in code).
-  if (floating && background && background->gameObject()->activeSelf())
+  if (HidesAtRest() && background && background->gameObject()->activeSelf())
     background->gameObject()->SetActive(false);
   Vec2 keys{0}, stick{0};
   if (keyboardInput) {
@@ -115,6 +123,7 @@ TURF_REGISTER_COMPONENT(VirtualJoystick, "VirtualJoystick", Behaviour) {
       .Field("deadZone", &VirtualJoystick::deadZone)
       .Field("axisOptions", &VirtualJoystick::axisOptions)
       .Field("floating", &VirtualJoystick::floating)
+      .Field("showAtRest", &VirtualJoystick::showAtRest)
       .Field("keyboardInput", &VirtualJoystick::keyboardInput)
       .Field("gamepadInput", &VirtualJoystick::gamepadInput)
       .Field("background", &VirtualJoystick::background)

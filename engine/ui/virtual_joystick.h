@@ -4,7 +4,8 @@
 // The joystick's own rectangle is the touch area (give it an Image that
 // takes hits, transparent if need be). With `floating`, the background
 // appears where the pointer goes down inside the area and hides again when it
-// is let go. Dragging moves the handle; the axes are the offset from the
+// is let go; with `showAtRest` as well it goes back to its home place and stays
+// in view instead, so a player sees where the stick is before touching it. Dragging moves the handle; the axes are the offset from the
 // background's centre over its radius times handleRange, -1..1 each, the
 // vector clamped to length 1, and zero inside the dead zone.
 //
@@ -31,6 +32,7 @@ class VirtualJoystick : public Behaviour,
   float deadZone = 0;     ///< [0..1] magnitude below which the axes read 0
   AxisOptions axisOptions = AxisOptions::Both;
   bool floating = true;       ///< the background jumps to where the pointer goes down
+  bool showAtRest = false;    ///< floating: at rest the background waits, shown, at its home place
   bool keyboardInput = true;  ///< WASD and arrows feed the axes
   bool gamepadInput = true;   ///< the gamepad's left stick feeds the axes
   Ref<RectTransform> background;
@@ -58,7 +60,9 @@ class VirtualJoystick : public Behaviour,
   Vec2 Shape(Vec2 raw) const;
   void PointerAt(Vec2 screenPx);
   void ResetStick();
+  bool HidesAtRest() const { return floating && !showAtRest; }
   Vec2 axes_{0};
+  Vec2 home_{0};  // where the background stood when the finger came down
   bool held_ = false;
 };
 

@@ -29,6 +29,14 @@ int ActiveBuildIndex() {
 // rather than wrapping.
 int CountUp(int value) { return engine::SaturatingAdd(value, 1); }
 
+// One past the last level: the city of houses closes the list when the build
+// has one, and no pick of the next level may land on it.
+int LevelEnd() {
+  const int count = engine::SceneManager::sceneCountInBuildSettings();
+  const int city = CityBuildIndexOf(engine::Runtime::Current());
+  return city >= kFirstLevelBuildIndex ? city : count;
+}
+
 std::string ActiveLevelName() {
   engine::Scene* s = engine::SceneManager::GetActiveScene();
   return SceneProgression::LevelName(s ? s->name() : std::string());
@@ -93,7 +101,7 @@ void SceneProgression::OnSyncAfterStart() {
 }
 
 void SceneProgression::ClampCurrentSceneToBuild() {
-  const int count = engine::SceneManager::sceneCountInBuildSettings();
+  const int count = LevelEnd();
   if (CurrentScene() < count) return;
   const int last = LastLoadedScene();
   // A random pick stored by a build with more levels than this one names no
@@ -144,7 +152,7 @@ void SceneProgression::LoadNextScene(bool isFinalRandom) {
   SetTotalFinishedScenes(CountUp(TotalFinishedScenes()));
   const int i = ActiveBuildIndex();
   if (CurrentScene() < i + 1) SetCurrentScene(i + 1);
-  const int n = engine::SceneManager::sceneCountInBuildSettings();
+  const int n = LevelEnd();
   if (CurrentScene() < n) {
     engine::SceneManager::LoadScene(CurrentScene());
     return;

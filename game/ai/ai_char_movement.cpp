@@ -662,6 +662,9 @@ bool AICharMovement::CanUpgradeUnitLvl() const {
 }
 
 bool AICharMovement::BarracksHitSeen(int health) const {
+  // The barracks heals itself every second: a rise is no hit, and answering
+  // it kept him at home for as long as the healing lasted.
+  if (health >= previousBarracksHealthPoints) return false;
   const float share = Tuning().leaderDefendBelowShare;
   return static_cast<float>(health) <= share * static_cast<float>(barracksMaxHealth);
 }

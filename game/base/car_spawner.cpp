@@ -25,11 +25,12 @@ TURF_REGISTER_COMPONENT(CarSpawner, "CarSpawner", engine::Behaviour) {
       .Field("_unitsPurchaseController", &CarSpawner::_unitsPurchaseController)
       .Field("leader", &CarSpawner::leader)
       .Field("carZone", &CarSpawner::carZone)
-      .Field("id", &CarSpawner::id);
+      .Field("id", &CarSpawner::id)
+      .Field("tuning", &CarSpawner::tuning);
 }
 
 TURF_REGISTER_COMPONENT(CarMovement, "CarMovement", MovementCotroller) {
-  t.Field("vehicleTower", &CarMovement::vehicleTower);
+  t.Field("vehicleTower", &CarMovement::vehicleTower).Field("tuning", &CarMovement::tuning);
 }
 
 TURF_REGISTER_COMPONENT(CarDoorOpener, "CarDoorOpener", engine::Behaviour) {
@@ -81,7 +82,7 @@ engine::Routine CarSpawner::Run() {
   LookUpParts();
   for (;;) {
     if (!newCar) {
-      co_await engine::WaitSeconds{shortWait};
+      co_await engine::WaitSeconds{BaseTuning::Of(tuning).carShortWait};
       if (isSpawnedCar) {
         // The car was lost: the garage is for sale again.
         isSpawnedCar = false;
@@ -178,7 +179,7 @@ void CarMovement::Shoot() {
     if (glm::length(to) > 1e-5f) {
       const engine::Quat look = engine::math::LookRotation(glm::normalize(to));
       turret->SetRotation(
-          engine::math::Lerp(turret->rotation(), look, engine::Time::deltaTime() * 9.0f));
+          engine::math::Lerp(turret->rotation(), look, engine::Time::deltaTime() * BaseTuning::Of(tuning).carTurnRate));
     }
   }
   combat->Attack(target);

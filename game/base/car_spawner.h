@@ -4,10 +4,12 @@
 // garage again. The car drives to its slot beside the leader, follows him at
 // the offset it arrived at and shoots what comes in sight with its turret.
 #include <array>
+#include <memory>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/routine.h"
+#include "game/base/base_tuning.h"
 #include "game/player/movement_cotroller.h"
 
 namespace engine {
@@ -28,14 +30,13 @@ class CarPointHandler : public engine::Behaviour {
 
 class CarSpawner : public engine::Behaviour {
  public:
-  static constexpr float shortWait = 0.5f;  ///< [s] between noticing no car and acting
-
   engine::TemplateRef car;                  ///< the car
   engine::Ref<engine::Transform> placeToSpawn;
   engine::Ref<UnitsPurchaseController> _unitsPurchaseController;  ///< the side's barracks
   engine::Ref<engine::GameObject> leader;   ///< the side's leader
   engine::Ref<engine::GameObject> carZone;  ///< the garage's purchase zone
   int id = 0;                               ///< side (set by the side set-up or SetID)
+  std::shared_ptr<BaseTuning> tuning;  ///< data/base/tuning.json; none: the defaults
 
   // Found or made.
   engine::Ref<engine::GameObject> newCar;
@@ -71,6 +72,7 @@ class CarMovement : public MovementCotroller {
   engine::Ref<engine::NavMeshAgent> agent;
   engine::Ref<engine::Transform> leaderUnit;
   engine::Ref<engine::Transform> vehicleTower;  ///< the turret
+  std::shared_ptr<BaseTuning> tuning;  ///< data/base/tuning.json; none: the defaults
   engine::Vec3 offset{0};
   bool isSet = false;
   engine::Vec3 movement{0};

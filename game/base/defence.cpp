@@ -31,10 +31,13 @@ TURF_REGISTER_COMPONENT(TowerUnitController, "TowerUnitController", engine::Beha
       .Field("animator", &TowerUnitController::animator)
       .Field("_combatSystem", &TowerUnitController::_combatSystem)
       .Field("gunMuchineUpSide", &TowerUnitController::gunMuchineUpSide)
-      .Field("isGunMachine", &TowerUnitController::isGunMachine);
+      .Field("isGunMachine", &TowerUnitController::isGunMachine)
+      .Field("tuning", &TowerUnitController::tuning);
 }
 TURF_REGISTER_COMPONENT(MiniGunRotator, "MiniGunRotator", engine::Behaviour) {
-  t.Field("_animator", &MiniGunRotator::_animator).Field("gunRotator", &MiniGunRotator::gunRotator);
+  t.Field("_animator", &MiniGunRotator::_animator)
+      .Field("gunRotator", &MiniGunRotator::gunRotator)
+      .Field("tuning", &MiniGunRotator::tuning);
 }
 TURF_REGISTER_COMPONENT(MiniGunShootingPivot, "MiniGunShootingPivot", engine::Behaviour) {
   t.Field("pivot", &MiniGunShootingPivot::pivot)
@@ -51,7 +54,8 @@ TURF_REGISTER_COMPONENT(MinometController, "MinometController", engine::Behaviou
       .Field("damage", &MinometController::damage)
       .Field("leaderUnit", &MinometController::leaderUnit)
       .Field("radius", &MinometController::radius)
-      .Field("timeToFireNextTime", &MinometController::timeToFireNextTime);
+      .Field("timeToFireNextTime", &MinometController::timeToFireNextTime)
+      .Field("tuning", &MinometController::tuning);
 }
 TURF_REGISTER_COMPONENT(RocketRotator, "RocketRotator", engine::Behaviour) {
   t.Field("rocketBody", &RocketRotator::rocketBody)
@@ -72,7 +76,8 @@ TURF_REGISTER_COMPONENT(ConquerSniperPostController, "ConquerSniperPostControlle
       .Field("building", &ConquerSniperPostController::building)
       .Field("conquerSound", &ConquerSniperPostController::conquerSound)
       .Field("_conquerTowerHealth", &ConquerSniperPostController::_conquerTowerHealth)
-      .Field("skinTeamColor", &ConquerSniperPostController::skinTeamColor);
+      .Field("skinTeamColor", &ConquerSniperPostController::skinTeamColor)
+      .Field("tuning", &ConquerSniperPostController::tuning);
 }
 
 namespace {
@@ -129,7 +134,7 @@ void TowerUnitController::Update() {
   if (engine::Transform* target = combat->Enemy()) {
     engine::Transform* turning = isGunMachine && gunMuchineUpSide ? gunMuchineUpSide.get()
                                                                   : transform();
-    TurnToward(turning, target->position(), kTurnRate * engine::Time::deltaTime());
+    TurnToward(turning, target->position(), BaseTuning::Of(tuning).towerTurnRate * engine::Time::deltaTime());
     combat->Attack(target);
   }
   if (a) a->SetBool(isCombat, true);
@@ -141,7 +146,7 @@ void MiniGunRotator::Update() {
   engine::Transform* barrel = gunRotator.get();
   if (!a || !barrel || !a->GetBool(isCombat)) return;
   barrel->SetLocalRotation(barrel->localRotation() *
-                           engine::math::Euler(0, 0, kSpin * engine::Time::deltaTime()));
+                           engine::math::Euler(0, 0, BaseTuning::Of(tuning).barrelSpin * engine::Time::deltaTime()));
 }
 
 void MiniGunShootingPivot::OnEnable() {
@@ -182,7 +187,7 @@ void MinometController::Update() {
       candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
   enemy.Reset(chosen);
   const engine::Vec3 impact = chosen->transform()->position();
-  if (engine::math::Distance(impact, transform()->position()) < kMinRange) return;
+  if (engine::math::Distance(impact, transform()->position()) < BaseTuning::Of(tuning).mortarMinRange) return;
   Fire(impact);
 }
 
@@ -197,13 +202,14 @@ void MinometController::Fire(engine::Vec3 impact) {
     marker->gameObject()->SetActive(true);
   }
   if (RocketRotator* nose = rocket->GetComponent<RocketRotator>()) nose->SetHitZone(impact);
-  if (engine::AudioSource* shot = rocketShot.get()) shot->PlayDelayed(kLaunchDelay);
-  const float flight = engine::math::Distance(transform()->position(), impact) / kFlightSpeed;
+  const BaseTuning& tune = BaseTuning::Of(tuning);
+  if (engine::AudioSource* shot = rocketShot.get()) shot->PlayDelayed(tune.rocketLaunchDelay);
+  const float flight = engine::math::Distance(transform()->position(), impact) / tune.rocketSpeed;
   engine::Ref<MinometController> self(this);
   engine::Ref<engine::GameObject> body(rocket);
-  engine::TweenJump(rocket->transform(), impact + engine::Vec3(0, 1.25f, 0), kArcHeight, 1, flight)
+  engine::TweenJump(rocket->transform(), impact + engine::Vec3(0, 1.25f, 0), tune.rocketArc, 1, flight)
       .SetEase(engine::Ease::Linear)
-      .SetDelay(kLaunchDelay)
+      .SetDelay(tune.rocketLaunchDelay)
       .OnComplete([self, body, impact] {
         if (body) engine::Destroy(body.get());
         // The mortar, its marker or its effect may be gone by the landing.
@@ -305,7 +311,7 @@ void ConquerSniperPostController::Update() {
     if (id != previousId && Fill() > 0) {
       isAllowedToPlay = true;
       isUp = false;
-      SetFill(Fill() - kDrainRate * dt);
+      SetFill(Fill() - BaseTuning::Of(tuning).postDrainRate * dt);
       if (Fill() <= 0.01f) {
         SetFill(0);
         isUp = true;
@@ -327,7 +333,7 @@ void ConquerSniperPostController::Update() {
       isUp = true;
       if (id >= 0 && id < static_cast<int>(colors.size())) {
         if (engine::Image* bar = fillableImage.get()) bar->color = colors[static_cast<size_t>(id)];
-        if (id != kNeutralSide) SetFill(Fill() + kFillRate * dt);
+        if (id != kNeutralSide) SetFill(Fill() + BaseTuning::Of(tuning).postFillRate * dt);
         if (Fill() >= 0.99f) {
           isConquered = true;
           const engine::AudioSource* sound = conquerSound.get();
@@ -344,7 +350,7 @@ void ConquerSniperPostController::Update() {
       }
     }
   } else if (numberOfCommands == 0 && !isConquered && Fill() > 0.01f) {
-    SetFill(Fill() - kIdleDrain * dt);
+    SetFill(Fill() - BaseTuning::Of(tuning).postIdleDrain * dt);
   }
   Revive();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/layer_mask.h"
 #include "engine/render/material.h"
+#include "game/base/base_tuning.h"
 
 namespace engine {
 class Animator;
@@ -31,14 +32,13 @@ class SkinTeamColor;
 
 class TowerUnitController : public engine::Behaviour {
  public:
-  static constexpr float kTurnRate = 9.0f;  ///< [1/s] blend toward the target
-
   engine::Ref<Health> _playerHealth;              ///< the gunner's
   engine::Ref<engine::Animator> animator;
   engine::Ref<CombatSystem> _combatSystem;
   engine::Ref<engine::Transform> gunMuchineUpSide;  ///< a machine-gun tower's turning top
   bool isGunMachine = false;
   engine::Vec3 movement{0};
+  std::shared_ptr<BaseTuning> tuning;  ///< data/base/tuning.json; none: the defaults
 
   engine::Animator* Animator() const;
   const char* TypeName() const override { return "TowerUnitController"; }
@@ -56,9 +56,9 @@ class TowerUnitController : public engine::Behaviour {
 // Spins the machine gun's barrel while its gunner fights.
 class MiniGunRotator : public engine::Behaviour {
  public:
-  static constexpr float kSpin = 650.0f;  ///< [deg/s] about the barrel's forward axis
   engine::Ref<engine::Animator> _animator;
   engine::Ref<engine::Transform> gunRotator;
+  std::shared_ptr<BaseTuning> tuning;  ///< data/base/tuning.json; none: the defaults
   const char* TypeName() const override { return "MiniGunRotator"; }
 
  protected:
@@ -82,11 +82,6 @@ class MiniGunShootingPivot : public engine::Behaviour {
 
 class MinometController : public engine::Behaviour {
  public:
-  static constexpr float kMinRange = 10.0f;      ///< [m] nothing closer to the mortar is fired at
-  static constexpr float kFlightSpeed = 25.0f;   ///< [m/s] rocket pace along the ground
-  static constexpr float kArcHeight = 10.0f;     ///< [m]
-  static constexpr float kLaunchDelay = 0.5f;    ///< [s] from the marker to the launch
-
   engine::Ref<engine::Transform> muzzlePos;
   engine::TemplateRef rocketBullet;  ///< carries a RocketRotator
   engine::LayerMask _layerMask;      ///< enemy layers
@@ -98,6 +93,7 @@ class MinometController : public engine::Behaviour {
   engine::Ref<engine::GameObject> leaderUnit;  ///< the owner; targets are searched around him
   float radius = 0;                            ///< [m] search radius; the blast is half of it
   float timeToFireNextTime = 8;                ///< [s] between firing attempts
+  std::shared_ptr<BaseTuning> tuning;  ///< data/base/tuning.json; none: the defaults
 
   std::vector<engine::Collider*> hitColliders;  ///< the last impact's (this frame only)
   engine::Ref<engine::Collider> enemy;
@@ -147,9 +143,6 @@ class HitZoneAnimator : public engine::Behaviour {
 class ConquerSniperPostController : public engine::Behaviour {
  public:
   static constexpr int kNeutralSide = 4;
-  static constexpr float kDrainRate = 0.6f;  ///< [1/s] another side's progress drained
-  static constexpr float kFillRate = 1.0f;   ///< [1/s]
-  static constexpr float kIdleDrain = 0.25f; ///< [1/s] with nobody there
 
   std::vector<engine::LayerMask> playerLayer;   ///< per side, side order (a fifth: the guards)
   engine::Ref<engine::Image> fillableImage;
@@ -160,6 +153,7 @@ class ConquerSniperPostController : public engine::Behaviour {
   engine::Ref<engine::AudioSource> conquerSound;
   engine::Ref<ConquerTowerHealth> _conquerTowerHealth;  ///< the post's soldier
   engine::Ref<SkinTeamColor> skinTeamColor;             ///< the soldier's looks, one per side
+  std::shared_ptr<BaseTuning> tuning;  ///< data/base/tuning.json; none: the defaults
 
   std::vector<bool> isPlayerIn;
   int numberOfCommands = 0;

@@ -3,6 +3,7 @@
 #include "engine/assets/field_codec.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -56,17 +57,24 @@ void LeaderPaymentZone::OnTriggerStay(engine::Collider* other) {
     if (isReadyToPress || isUpgrading) ResetStay();
     return;
   }
-  isReadyToPress = true;
   const Rules rules = ZoneRules();
+  if (rules.clockAlwaysRuns) time += engine::Time::deltaTime();
+  isReadyToPress = true;
   if (Purse() <= 0 || !HasMoreToSell()) {
     if (rules.resetsOnEmpty) ResetStay();
     return;
   }
+  LeaderStays();
   if (!isUpgrading || !ShowsBanknotes()) return;
-  time += engine::Time::deltaTime();
+  if (!rules.clockAlwaysRuns) time += engine::Time::deltaTime();
   if (time <= rules.banknoteInterval) return;
   time = 0;
-  if (auto* sound = moneySpendingSound.get()) sound->Play();
+  if (auto* sound = moneySpendingSound.get()) {
+    // Only a zone that asks for a pitch range draws from the seeded generator.
+    if (rules.spendPitchMax > rules.spendPitchMin)
+      sound->SetPitch(engine::Random::Range(rules.spendPitchMin, rules.spendPitchMax));
+    sound->Play();
+  }
   FlyBanknote(other->transform());
 }
 
@@ -78,15 +86,15 @@ void LeaderPaymentZone::FlyBanknote(engine::Transform* leader) {
   if (rules.banknoteRidesLeader) {
     note = engine::Instantiate(dollar, at, dollar.root()->transform()->rotation(), leader);
     if (!note) return;
-    note->transform()->SetLocalPosition({0, 1.1f, -0.35f});
-    note->transform()->SetLocalRotation(engine::math::Euler(0, 90, 0));
+    note->transform()->SetLocalPosition(rules.banknoteLocal);
+    note->transform()->SetLocalRotation(engine::math::Euler(0, rules.banknoteYaw, 0));
   } else {
     note = engine::Instantiate(dollar, at, engine::Quat(1, 0, 0, 0));
     if (!note) return;
   }
   engine::Ref<engine::GameObject> ref(note);
-  engine::TweenMove(note->transform(), transform()->position(), 0.75f)
-      .SetDelay(0.1f)
+  engine::TweenMove(note->transform(), transform()->position(), rules.banknoteFlight)
+      .SetDelay(rules.banknoteDelay)
       .OnComplete([ref] {
         if (ref) engine::Destroy(ref.get());
       });

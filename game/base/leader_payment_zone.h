@@ -9,9 +9,12 @@
 //     stops payment (a dead or switched-off leader raises no exit, so the
 //     zone looks for it itself).
 // What is paid and how is the derived zone's: BeginPayment/EndPayment.
+#include <memory>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
+#include "game/base/base_tuning.h"
 
 namespace engine {
 class AudioSource;
@@ -23,13 +26,14 @@ class MoneyManager;
 
 class LeaderPaymentZone : public engine::Behaviour {
  public:
-  static constexpr float kBanknoteInterval = 0.25f;  ///< [s] between two flying banknotes
-
   // Designer fields.
   engine::TemplateRef dollar;                           ///< the flying banknote
   engine::Ref<engine::AudioSource> moneySpendingSound;  ///< one per banknote
   engine::Ref<MoneyManager> _moneyManager;  ///< the owner's wallet; its object is the leader
   bool isPlayer = false;                    ///< the player's zone: the leader must stand still
+  // data/base/tuning.json (the banknote pace); none: the defaults. Each zone
+  // kind that reads it registers it as its "tuning" field.
+  std::shared_ptr<BaseTuning> zoneTuning;
 
   // State.
   bool isReadyToPress = false;     ///< the leader stands in the zone
@@ -51,14 +55,26 @@ class LeaderPaymentZone : public engine::Behaviour {
   struct Rules {
     bool standStill = true;          ///< the player's leader must stand still first
     bool resetsOnEmpty = true;       ///< an empty purse ends the stay (else the stay goes on)
+    bool clockAlwaysRuns = false;    ///< the banknote clock runs on every stay, paying or not
     bool banknoteRidesLeader = false;  ///< parented to the leader, the template's rotation
     engine::Vec3 banknoteOffset{0, 2, -1.25f};  ///< [m] from the leader's position
-    float banknoteInterval = kBanknoteInterval;  ///< [s] between two banknotes
+    engine::Vec3 banknoteLocal{0, 1.1f, -0.35f};  ///< [m] under the leader, when it rides him
+    float banknoteYaw = 90;          ///< [deg] its turn under the leader, when it rides him
+    float banknoteFlight = 0.75f;    ///< [s] its flight into the zone
+    float banknoteDelay = 0.1f;      ///< [s] before it flies
+    float banknoteInterval = 0;      ///< [s] between two banknotes (DefaultRules: the tuning's)
+    float spendPitchMin = 1, spendPitchMax = 1;  ///< random pitch of the spending sound
   };
-  virtual Rules ZoneRules() const { return {}; }
-  // Tokens that ride on the leader's back into the machine (workshop, exchange).
-  static Rules RidingTokens() {
+  virtual Rules ZoneRules() const { return DefaultRules(); }
+  // The zone core's rules with the tuning's banknote pace.
+  Rules DefaultRules() const {
     Rules r;
+    r.banknoteInterval = BaseTuning::Of(zoneTuning).banknoteInterval;
+    return r;
+  }
+  // Tokens that ride on the leader's back into the machine (workshop, exchange).
+  Rules RidingTokens() const {
+    Rules r = DefaultRules();
     r.banknoteRidesLeader = true;
     r.banknoteOffset = {0, 2, -0.5f};
     return r;
@@ -74,6 +90,9 @@ class LeaderPaymentZone : public engine::Behaviour {
   // Start or stop the zone's own payment (a routine, a machine).
   virtual void BeginPayment() = 0;
   virtual void EndPayment() = 0;
+  // Runs on every stay of the paying leader with money to spend, before the
+  // banknote (the capacity zone closes itself here once it is sold out).
+  virtual void LeaderStays() {}
   // Runs on the frames the zone is locked, instead of everything else.
   virtual void LockedFrame() {}
 

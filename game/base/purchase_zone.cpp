@@ -17,7 +17,8 @@ TURF_REGISTER_COMPONENT(PurchaseZone, "PurchaseZone", LeaderPaymentZone) {
       .Field("requiredMoneyText", &PurchaseZone::requiredMoneyText)
       .Field("audio", &PurchaseZone::audio)
       .Field("_housesCostManager", &PurchaseZone::_housesCostManager)
-      .Field("speedMoneyTaking", &PurchaseZone::speedMoneyTaking);
+      .Field("speedMoneyTaking", &PurchaseZone::speedMoneyTaking)
+      .Field("tuning", &PurchaseZone::zoneTuning);
 }
 TURF_REGISTER_COMPONENT(BuildingUnlockZone, "BuildingUnlockZone", PurchaseZone) {}
 

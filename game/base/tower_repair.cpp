@@ -118,27 +118,34 @@ engine::Routine TowerRepairController::ShowRevival() {
 void TowerRendererToggler::Start() {
   if (!_renderer) _renderer.Reset(GetComponent<engine::Renderer>());
   if (!_collider) _collider.Reset(GetComponent<engine::Collider>());
+  parts_.clear();
+  if (_renderer) return;
+  for (engine::Renderer* part : gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+    parts_.emplace_back(part);
+}
+
+void TowerRendererToggler::ShowBody(bool shown) {
+  if (engine::Renderer* body = _renderer.get()) body->SetEnabled(shown);
+  for (auto& part : parts_)
+    if (engine::Renderer* r = part.get()) r->SetEnabled(shown);
+  if (engine::Collider* solid = _collider.get()) solid->SetEnabled(shown);
 }
 
 void TowerRendererToggler::Update() {
   const Health* health = _health.get();
   if (!health) return;
-  engine::Renderer* body = _renderer.get();
-  engine::Collider* solid = _collider.get();
   if (health->IsKilled()) {
     time += engine::Time::deltaTime();
     if (time > kCollapseDelay && !isDisabled) {
       isDisabled = true;
       if (engine::ParticleSystem* collapse = _particleSystem.get()) collapse->Play();
       if (engine::GameObject* f = fire.get()) f->SetActive(false);
-      if (body) body->SetEnabled(false);
-      if (solid) solid->SetEnabled(false);
+      ShowBody(false);
     }
     return;
   }
   if (engine::GameObject* f = fire.get()) f->SetActive(true);
   time = 0;
   isDisabled = false;
-  if (body) body->SetEnabled(true);
-  if (solid) solid->SetEnabled(true);
+  ShowBody(true);
 }

@@ -4,6 +4,8 @@
 // paid repair brings the tower back with the hit points and layer of its
 // first frame. The tower's body shows the collapse three seconds after the
 // death and stands again the frame the tower is revived.
+#include <vector>
+
 #include "game/base/purchase_zone.h"
 
 namespace engine {
@@ -36,7 +38,7 @@ class TowerRepairController : public PurchaseZone {
 
  protected:
   Rules ZoneRules() const override {
-    Rules r;
+    Rules r = DefaultRules();
     r.resetsOnEmpty = false;
     return r;
   }
@@ -59,7 +61,9 @@ class TowerRendererToggler : public engine::Behaviour {
  public:
   static constexpr float kCollapseDelay = 3.0f;  ///< [s] from the death to the collapse
 
-  engine::Ref<engine::Renderer> _renderer;    ///< taken from its object on the first frame
+  // Taken from its object on the first frame; a body built of parts has none
+  // of its own, and then every renderer under the body is the body.
+  engine::Ref<engine::Renderer> _renderer;
   engine::Ref<engine::Collider> _collider;    ///< taken from its object on the first frame
   engine::Ref<Health> _health;                ///< the tower's health
   engine::Ref<engine::ParticleSystem> _particleSystem;  ///< the collapse
@@ -72,4 +76,8 @@ class TowerRendererToggler : public engine::Behaviour {
  protected:
   void Start() override;
   void Update() override;
+
+ private:
+  void ShowBody(bool shown);
+  std::vector<engine::Ref<engine::Renderer>> parts_;  ///< the body's parts when it has no renderer
 };

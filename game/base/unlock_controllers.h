@@ -49,7 +49,7 @@ class CarUnlockController : public BuildingUnlockZone {
 
  protected:
   Rules ZoneRules() const override {
-    Rules r;
+    Rules r = DefaultRules();
     r.standStill = false;
     r.resetsOnEmpty = false;
     return r;

@@ -17,7 +17,8 @@ TURF_REGISTER_COMPONENT(ValuteChanger, "ValuteChanger", LeaderPaymentZone) {
   t.Field("fillUpgradeImage", &ValuteChanger::fillUpgradeImage)
       .Field("gun", &ValuteChanger::gun)
       .Field("storeGunsPoint", &ValuteChanger::storeGunsPoint)
-      .Field("gunsConveer", &ValuteChanger::gunsConveer);
+      .Field("gunsConveer", &ValuteChanger::gunsConveer)
+      .Field("tuning", &ValuteChanger::zoneTuning);
 }
 
 void ValuteChanger::Awake() { ExChangeValute.Reset(); }

@@ -25,6 +25,14 @@ TURF_REGISTER_COMPONENT(TeamDefining, "TeamDefining", engine::Behaviour) {
       .Field("_carSpawner", &TeamDefining::_carSpawner);
 }
 
+namespace {
+void SetLayerWhereItWas(engine::GameObject* g, int was, int layer) {
+  if (g->layer() == was) g->SetLayer(layer);
+  for (engine::Transform* child : g->transform()->children())
+    SetLayerWhereItWas(child->gameObject(), was, layer);
+}
+}  // namespace
+
 void TeamDefining::Awake() {
   for (int i = 0; i < 3; ++i) layers[static_cast<size_t>(i)] = team::SideLayer(i + 1);
   if (!team::IsRival(teamID)) return;
@@ -43,7 +51,10 @@ void TeamDefining::Awake() {
   if (auto* c = _carSpawner.get()) c->SetID(teamID);
   const int layer = layers[i];
   if (layer < 0) return;  // the layer table lacks the side's layer
-  for (auto* g : {barracks.get(), leader.get(), tower.get(), mortar.get()})
+  for (auto* g : {barracks.get(), leader.get(), mortar.get()})
     if (g) g->SetLayer(layer);
+  // The tower's gunner stands under the tower on the tower's layer: he is the
+  // side's as much as the tower (its body parts keep their own layers).
+  if (engine::GameObject* t = tower.get()) SetLayerWhereItWas(t, t->layer(), layer);
   if (auto* store = _reforgedWeaponsChanger.get()) store->SetLayerMask(engine::LayerMask(1u << layer));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TeamDefining: on a rival base, gives the base its side (1..3) at creation:
 // the side's number on the barracks, formation and wallet, its layer on the
-// barracks, leader, tower and mortar, its colours on the unit looks and the
+// barracks, leader, tower (and whatever under it shares the tower's layer:
+// its gunner) and mortar, its colours on the unit looks and the
 // buildings, its id on the garage's car spawner, and its layer as the only
 // layer the workshop's gun store serves.
 // Any other number leaves the base as it is (the player's base has none).

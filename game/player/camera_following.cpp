@@ -6,6 +6,9 @@
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/virtual_joystick.h"
+#include "game/army/army_formation.h"
+#include "game/army/busy_point_checker.h"
+#include "game/combat/combat_system.h"
 #include "flow/progression/build_indices.h"
 #include "flow/progression/scene_progression.h"
 
@@ -16,7 +19,10 @@ TURF_REGISTER_COMPONENT(CameraFollowing, "CameraFollowing", engine::Behaviour) {
       .Field("smoothSpeedRotation", &CameraFollowing::smoothSpeedRotation)
       .Field("speed", &CameraFollowing::speed)
       .Field("zoomY", &CameraFollowing::zoomY)
-      .Field("tuning", &CameraFollowing::tuning);
+      .Field("tuning", &CameraFollowing::tuning)
+      .Field("snapOnStart", &CameraFollowing::snapOnStart)
+      .Field("wideOffsetScale", &CameraFollowing::wideOffsetScale, {1, 3})
+      .Field("widenRate", &CameraFollowing::widenRate, {0.01, 100});
 }
 
 TURF_REGISTER_COMPONENT(CameraRotator, "CameraRotator", engine::Behaviour) {
@@ -45,6 +51,14 @@ engine::Routine CameraFollowing::StartRoutine() {
   firstYValue = offset.y;
   firstSmoothSpeed = smoothSpeed;
   currentState = CameraState::MapOnTarget;
+  if (engine::Transform* target = currentTarget.get(); target && snapOnStart) {
+    engine::Transform* self = transform();
+    self->SetPosition(DesiredPosition(*target));
+    const engine::Vec3 look =
+        target->position() + PlayerTuning::Of(tuning).lookAbove - self->position();
+    if (glm::length(look) >= kTiny)
+      self->SetRotation(engine::math::LookRotation(glm::normalize(look)));
+  }
   engine::Scene* scene = gameObject()->scene();
   if (scene && scene->buildIndex() == kHubBuildIndex &&
       engine::Prefs::GetInt(SceneProgression::TotalFinishedScenesKey, 1) != 1) {
@@ -69,10 +83,31 @@ void CameraFollowing::LateUpdate() {
   }
 }
 
-void CameraFollowing::FollowTarget(const engine::Transform& target, float dt) {
+engine::Vec3 CameraFollowing::DesiredPosition(const engine::Transform& target) const {
   engine::VirtualJoystick* stick = _variableJoystick.get();
   const float lean = stick ? speed * stick->Horizontal() : 0.0f;
-  const engine::Vec3 desired = target.position() + engine::Vec3(lean, 0, 0) + offset;
+  return target.position() + engine::Vec3(lean, 0, 0) + offset * widen;
+}
+
+bool CameraFollowing::TargetIsBusy(const engine::Transform& target) {
+  if (busyOf_.get() != &target) {
+    busyOf_.Reset(&target);
+    formation_.Reset(target.gameObject()->GetComponent<ArmyFormation>());
+    combat_.Reset(target.gameObject()->GetComponent<CombatSystem>());
+  }
+  if (CombatSystem* c = combat_.get(); c && c->IsEnemyInSightRange()) return true;
+  if (ArmyFormation* f = formation_.get())
+    for (const auto& slot : f->BusyPointCheckers())
+      if (slot && slot->Unit()) return true;
+  return false;
+}
+
+void CameraFollowing::FollowTarget(const engine::Transform& target, float dt) {
+  if (wideOffsetScale != 1) {
+    const float goal = TargetIsBusy(target) ? wideOffsetScale : 1.0f;
+    widen += (goal - widen) * engine::math::Clamp01(widenRate * dt);
+  }
+  const engine::Vec3 desired = DesiredPosition(target);
   engine::Transform* self = transform();
   const engine::Vec3 pos = self->position();
   self->SetPosition(pos + (desired - pos) * engine::math::Clamp01(smoothSpeed * dt));

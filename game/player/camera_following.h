@@ -14,6 +14,8 @@
 namespace engine {
 class VirtualJoystick;
 }
+class ArmyFormation;
+class CombatSystem;
 
 class CameraFollowing : public engine::Behaviour {
  public:
@@ -35,6 +37,14 @@ class CameraFollowing : public engine::Behaviour {
   float firstYValue = 0;
   float firstSmoothSpeed = 0;
   std::shared_ptr<PlayerTuning> tuning;  ///< data/player.json (look point, map area); none: defaults
+  // The level opens framed: on its first frame the camera stands at once where
+  // it would trail the target, instead of swinging in from the scene's pose.
+  bool snapOnStart = false;
+  // The view widens a little while the target's army is out or he is
+  // fighting: the offset is scaled by this much (1: never), eased at widenRate.
+  float wideOffsetScale = 1;  ///< [1..3]
+  float widenRate = 1;        ///< [1/s] [>0]
+  float widen = 1;            ///< the scale now (computed)
 
   engine::Transform* CurrentTarget() const { return currentTarget.get(); }
   void SetCurrentTarget(engine::Transform* t) { currentTarget.Reset(t); }
@@ -56,8 +66,15 @@ class CameraFollowing : public engine::Behaviour {
 
  private:
   engine::Routine StartRoutine();
+  engine::Vec3 DesiredPosition(const engine::Transform& target) const;
+  // Army out (a soldier in one of his formation slots) or an enemy in sight.
+  bool TargetIsBusy(const engine::Transform& target);
   void FollowTarget(const engine::Transform& target, float dt);
   void DragMap(float dt);
+
+  engine::Ref<const engine::Transform> busyOf_;  // the target the two below were found on
+  engine::Ref<ArmyFormation> formation_;
+  engine::Ref<CombatSystem> combat_;
 };
 
 // Turns its object with the joystick within limits (pitch ±60°, yaw ±90° by default).

@@ -22,7 +22,8 @@ TURF_REGISTER_COMPONENT(ReforgeWeaponsController, "ReforgeWeaponsController", Le
       .Field("requiredMoneyForUpgrade", &ReforgeWeaponsController::requiredMoneyForUpgrade)
       .Field("_reforgeCosts", &ReforgeWeaponsController::_reforgeCosts)
       .Field("_reforgeWeaponUpgradeController",
-             &ReforgeWeaponsController::_reforgeWeaponUpgradeController);
+             &ReforgeWeaponsController::_reforgeWeaponUpgradeController)
+      .Field("tuning", &ReforgeWeaponsController::zoneTuning);
 }
 
 TURF_REGISTER_COMPONENT(ReforgedWeaponsChanger, "ReforgedWeaponsChanger", engine::Behaviour) {

@@ -36,8 +36,9 @@ class AutoplayRun : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // The game's assets with two levels (bare screens, or the district twice);
-    // the hub's button opens the second.
+    // The game's assets with two levels (bare screens, or the district twice):
+    // the campaign's first two states; the third state's level is not in this
+    // build, so it stays closed.
     assets = dir / "assets";
     fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
     const fs::path level = district ? fs::path(TURF_SOURCE_DIR) / "assets/scenes/level01.json"
@@ -48,11 +49,6 @@ class AutoplayRun : public ::testing::Test {
       {"name": "Boot", "path": "scenes/boot.json"}, {"name": "Hub", "path": "scenes/hub.json"},
       {"name": "Level 1", "path": "scenes/level01.json"},
       {"name": "Level 2", "path": "scenes/level02.json"}]})");
-    std::string hub = ReadAll(assets / "scenes/hub.json");
-    const std::string from = "\"levelBuildIndex\": 2";
-    ASSERT_NE(hub.find(from), std::string::npos);
-    hub.replace(hub.find(from), from.size(), "\"levelBuildIndex\": 3");
-    WriteFile(assets / "scenes/hub.json", hub);
   }
   void TearDown() override {
     if (!dir.empty()) fs::remove_all(dir);
@@ -60,7 +56,7 @@ class AutoplayRun : public ::testing::Test {
 
   // No frame or time limit: the run must end by itself.
   level_test::GameRun Run(const std::string& flags) {
-    return RunTurf("--headless --autoplay --scene 2 --assets '" + assets.string() +
+    return RunTurf("--headless --autoplay --scene 1 --assets '" + assets.string() +
                    "' --data-dir '" + (dir / "data").string() + "' --summary '" +
                    (dir / "summary.json").string() + "' " + flags);
   }
@@ -96,12 +92,14 @@ TEST_F(AutoplayRun, WithDevEachLevelEndsByKeyAndTheRunStopsInTheHub) {
   EXPECT_EQ(summary["undecided"], false);
   EXPECT_EQ(summary["ended_by_key"], true);
   EXPECT_EQ(summary["build_index"], 1) << "back in the hub, every level played";
+  // The first state won, the second lost and then won; the third state's
+  // level is not in this build.
   const std::string log = ReadAll(dir / "data" / "log.txt");
-  EXPECT_EQ(Count(log, "DEV: level won by key"), 1u) << log;
+  EXPECT_EQ(Count(log, "DEV: level won by key"), 2u) << log;
   EXPECT_EQ(Count(log, "DEV: level lost by key"), 1u) << log;
-  EXPECT_EQ(Count(log, "AUTOPLAY: every level of the build played; the run ends"), 1u);
+  EXPECT_EQ(Count(log, "AUTOPLAY: no state on the map is open; the run ends"), 1u) << log;
   const std::string analytics = ReadAll(dir / "data" / "analytics.jsonl");
-  EXPECT_EQ(Count(analytics, "\"event\":\"level_finish\""), 2u) << analytics;
+  EXPECT_EQ(Count(analytics, "\"event\":\"level_finish\""), 3u) << analytics;
 }
 
 class AutoplayTwoDistricts : public AutoplayRun {
@@ -112,7 +110,7 @@ class AutoplayTwoDistricts : public AutoplayRun {
 // Regression: the autoplayer kept its plan across levels, so from the second
 // level on it skipped the banks and went straight for the rival barracks.
 TEST_F(AutoplayTwoDistricts, SecondLevelIsPlayedFromTheStartBanksIncluded) {
-  const level_test::GameRun r = Run("--seconds 520");
+  const level_test::GameRun r = Run("--seconds 900");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string log = ReadAll(dir / "data" / "log.txt");
   const size_t first = log.find("AUTOPLAY: tapping PlayButton");

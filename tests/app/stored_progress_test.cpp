@@ -149,14 +149,18 @@ TEST(Kill, StoredProgressSurvivesKillsAtRandomMomentsOfAnAutoplay) {
   const fs::path dir = FreshDir("kill");
   const fs::path data = dir / "data";
   const fs::path out = dir / "out.txt";
-  // The level's bare screens in place of the district, so that a run goes
+  // The levels' bare screens in place of the districts, so that a run goes
   // through the terms, the hub, a level and its end within a few seconds and
   // every part of it (prefs commits, the navigation cache, analytics) is hit.
   const fs::path assets = dir / "assets";
   fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-  fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json",
-                assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
+  for (const char* level : {"scenes/level01.json", "scenes/level02.json", "scenes/level03.json"})
+    fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json", assets / level,
+                  fs::copy_options::overwrite_existing);
+  // Each run starts in the first level and ends back in the hub, so every run
+  // takes as long as the last (the campaign's runs go on to the next state).
   const std::vector<std::string> args = {"--headless",    "--autoplay", "--dev",
+                                         "--scene",       "2",
                                          "--frames",      "900",        "--assets",
                                          assets.string(), "--data-dir", data.string()};
 

@@ -65,7 +65,7 @@ TEST(WholeFlow, AutoplayGoesFromBootThroughALevelBackToTheHub) {
                 assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
   const std::string cmd = std::string(TURF_GAME_EXE) + " --headless --autoplay --dev --data-dir " +
                           (dir / "data").string() + " --assets " + assets.string() +
-                          " --frames 620 --summary " + (dir / "summary.json").string() +
+                          " --frames 900 --summary " + (dir / "summary.json").string() +
                           " > " + (dir / "out.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir / "out.txt");
 

@@ -14,6 +14,19 @@ SIDE_COLORS = [[0.25, 0.55, 1, 1], [0.95, 0.3, 0.3, 1], [0.3, 0.8, 0.35, 1], [0.
 # A gun's colour by weapon level: the soldier's own, then brighter metals as the workshop rises.
 GUN_COLORS = ['#455a64', '#8d6e63', '#90a4ae', '#ffca28', '#e040fb']
 MAX_UNIT_LVL = 2  # the soldier looks are Lvl1..Lvl3 (levels 0..2)
+# Where the bought buildings and their zones stand, (position, yaw) in the base's frame. The level camera
+# looks north from behind the leader, so a zone's pad stands south of its building: a leader on the pad has
+# the building in sight ahead of him. The player's base faces the world's north; the rival template is
+# turned half round in the level, so its front (+z) is the world's south and its pads stand at +z. The
+# workshop's own pads (intake, gun level) stand 11.5 before its hall, so it turns to face its pads.
+LAYOUT = {
+  'player': dict(tower=([-12, 0, 3.5], 0), tower_zone=[-12, 0, -3.5], mortar=([9.5, 0, 10.5], 0),
+                 mortar_zone=[9.5, 0, 6.5], garage=([-19.5, 0, 4], 180), garage_zone=[-19.5, 0, -3.5],
+                 workshop=([16.5, 0, 8], 180), workshop_zone=[16.5, 0, -3.5]),
+  'rival': dict(tower=([-12, 0, 1], 0), tower_zone=[-12, 0, 9.5], mortar=([13, 0, -7], 0), mortar_zone=[13, 0, -2.8],
+                garage=([-19.5, 0, 0], 0), garage_zone=[-19.5, 0, 9.5], workshop=([19.5, 0, -2], 0),
+                workshop_zone=[19.5, 0, 9.5]),
+}
 
 
 class Ids:
@@ -27,9 +40,18 @@ class Ids:
     return i
 
 
+# The base's pacing figures, named by every zone and defence that reads them.
+BASE_TUNING = 'data/base/tuning.json'
+TUNED = {'TowerUnlockController', 'MinometUnlockControler', 'CarUnlockController', 'WeaponReforgerUnlockController',
+         'TowerRepairController', 'UnitLvlUpgrader', 'ReforgeWeaponUpgradeController', 'ReforgeWeaponsController',
+         'ValuteChanger', 'TowerUnitController', 'MiniGunRotator', 'MinometController', 'ConquerSniperPostController',
+         'CarSpawner', 'CarMovement'}
+
+
 def C(_t, **kw):
   d = {'type': _t}
   d.update(kw)
+  if _t in TUNED: d.setdefault('tuning', BASE_TUNING)
   return d
 
 
@@ -145,7 +167,7 @@ def write_templates(write, enemies, combat):
             box('Nose', [0, 0, 0.7], [0.3, 0.3, 0.3], '#e53935', mesh='Sphere'),
             box('FinL', [0.25, 0, -0.5], [0.3, 0.05, 0.3], '#e53935'),
             box('FinR', [-0.25, 0, -0.5], [0.3, 0.05, 0.3], '#e53935')]}]}])
-  for s in range(2):
+  for s in range(4):  # a car for every side: the later states put other rival families in the north base
     health = (C('PlayerHealth', healthPoints=700, explosion=T + 'explosion.json', tuning='data/combat.json') if s == 0 else
               C('EnemyHealth', healthPoints=700, explosion=T + 'explosion.json', tuning='data/combat.json'))
     write(B + 'car_team%d.json' % s, '// The garage\'s armed car of side %d: it follows the leader\'s army and shoots with its turret.' % s,
@@ -201,24 +223,34 @@ def base_buildings(side, ids, leader, ctl, rot_label):
   player = side == 0
   pay = dict(_moneyManager=leader, isPlayer=player)
   objs, refs = [], {}
-  enemy_layers = [l for i, l in enumerate(SIDE_LAYER) if i != side]
+  at = LAYOUT['player' if player else 'rival']
+  def placed(o, key):
+    pos, yaw = at[key]
+    head = {k: o.pop(k) for k in ('id', 'name')}
+    head['position'] = pos
+    if yaw: head['rotation'] = [0, yaw, 0]
+    head.update(o)
+    return head
+  # The rival template serves sides 1 to 3: its guns aim at every side and drop their own on their first
+  # frame, after the side set-up has put them on the side's layer.
+  enemy_layers = [l for i, l in enumerate(SIDE_LAYER) if i != side] if player else list(SIDE_LAYER)
 
   # The tower: a gunner on the platform; a repair zone opens on its pad when he falls.
   tower, gunner, body = ids(), ids(), ids()
   gunner_health = (C('PlayerHealth', healthPoints=900, isTower=True, explosion=T + 'explosion.json', tuning='data/combat.json')
                    if player else C('EnemyHealth', healthPoints=900, explosion=T + 'explosion.json', tuning='data/combat.json'))
-  objs.append({'id': tower, 'name': 'Tower', 'position': [-12, 0, 1], 'layer': SIDE_LAYER[side], 'active': False,
+  objs.append(placed({'id': tower, 'name': 'Tower', 'layer': SIDE_LAYER[side], 'active': False,
                'children': [
                  {'id': body, 'name': 'Body', 'template': 'templates/looks/sniper_tower.json',
                   'components': [C('TowerRendererToggler', _health=gunner)]},
-                 {'id': gunner, 'name': 'Gunner', 'template': 'templates/looks/soldier_%s.json' % ['blue', 'red'][side],
+                 {'id': gunner, 'name': 'Gunner', 'template': 'templates/looks/soldier_%s.json' % ['blue', 'red', 'green', 'purple'][side],
                   'position': [0, 6.25, 0], 'layer': SIDE_LAYER[side],
                   'components': [C('CapsuleCollider', radius=0.4, height=1.8, center=[0, 0.9, 0]), gunner_health,
                                  C('ShootCombat', damage=30, timeBetweenAttacks=0.7, sightRange=15, whatIsEnemy=enemy_layers + (['Neutral'] if player else []),
                                    whatIsObstacle=[], projectile=T + 'projectile.json', speedOfBullet=0.15, tuning='data/combat.json'),
-                                 C('TowerUnitController', _playerHealth=gunner, animator=gunner, _combatSystem=gunner)]}]})
+                                 C('TowerUnitController', _playerHealth=gunner, animator=gunner, _combatSystem=gunner)]}]}, 'tower'))
   refs['tower'] = tower
-  objs.append(zone(ids, 'TowerZone', [-12, 0, 9.5], C('TowerUnlockController', sniperTower=tower, **pay), 'TOWER',
+  objs.append(zone(ids, 'TowerZone', at['tower_zone'], C('TowerUnlockController', sniperTower=tower, **pay), 'TOWER',
                    rot_label=rot_label))
   marker = {'name': 'RepairMarker', 'position': [0, 3.2, 0], 'children': [
     box('Bar', [0, 0, 0], [1.2, 0.3, 0.3], '#ffffff'), box('Cross', [0, 0, 0], [0.3, 1.2, 0.3], '#ffffff'),
@@ -226,13 +258,13 @@ def base_buildings(side, ids, leader, ctl, rot_label):
   rep_audio = ids()
   visuals = {'id': rep_audio, 'name': 'RepairVisuals', 'components': [C('AudioSource', clip='sounds/level_up.wav', playOnAwake=False)],
              'children': [marker]}
-  objs.append(zone(ids, 'TowerRepairZone', [-12, 0, 9.5],
+  objs.append(zone(ids, 'TowerRepairZone', at['tower_zone'],
                    C('TowerRepairController', sniperTower=tower, sniperHealth=gunner, audio=rep_audio, **pay), 'REPAIR',
                    accent=[1, 0.4, 0.3, 0.9], rot_label=rot_label, visuals=visuals))
 
   # The mortar lobs rockets at enemies near the leader; where they land a ring in the side's colour pulses.
   mortar, muzzle, circle, boom, shot, expl, trim = ids(), ids(), ids(), ids(), ids(), ids(), ids()
-  objs.append({'id': mortar, 'name': 'Mortar', 'position': [13, 0, -7], 'layer': SIDE_LAYER[side], 'active': False,
+  objs.append(placed({'id': mortar, 'name': 'Mortar', 'layer': SIDE_LAYER[side], 'active': False,
                'components': [C('BoxCollider', size=[3, 1.6, 3], center=[0, 0.8, 0]),
                               C('MinometController', muzzlePos=muzzle, rocketBullet=B + 'rocket.json', _layerMask=enemy_layers,
                                 rocketShot=shot, rocketExplosion=expl, _particleSystem=boom, radiusCircle=circle, damage=350,
@@ -244,7 +276,7 @@ def base_buildings(side, ids, leader, ctl, rot_label):
                  box('Tube', [0, 1.9, 0.3], [0.7, 1.1, 0.7], '#37474f', mesh='Cylinder', rot=[-35, 0, 0]),
                  box('Rim', [0, 2.75, 0.9], [0.8, 0.1, 0.8], '#263238', mesh='Cylinder', rot=[-35, 0, 0]),
                  {'id': muzzle, 'name': 'Muzzle', 'position': [0, 2.9, 1.0]},
-                 sound(shot, 'LaunchSound', 'gunshot.wav'), sound(expl, 'BlastSound', 'explosion.wav')]})
+                 sound(shot, 'LaunchSound', 'gunshot.wav'), sound(expl, 'BlastSound', 'explosion.wav')]}, 'mortar'))
   # The marker and the blast live outside the mortar so they stay where the rocket lands.
   objs.append({'id': ids(), 'name': 'MortarMarks', 'children': [
     {'id': circle, 'name': 'ImpactMarker', 'rotation': [90, 0, 0], 'active': True,
@@ -252,12 +284,12 @@ def base_buildings(side, ids, leader, ctl, rot_label):
                     C('HitZoneAnimator', _spriteRenderer=circle, _buildingColorizing=mortar)]},
     effect(boom, 'Blast', [0, 0, 0], '#ff9800', burst=40, size=0.9, speed=7, life=0.7)]})
   refs['mortar'] = mortar
-  objs.append(zone(ids, 'MortarZone', [13, 0, -2.8], C('MinometUnlockControler', minometObject=mortar, **pay), 'MORTAR',
+  objs.append(zone(ids, 'MortarZone', at['mortar_zone'], C('MinometUnlockControler', minometObject=mortar, **pay), 'MORTAR',
                    rot_label=rot_label))
 
   # The garage: its car waits at the door and joins the army when it goes out.
   garage, spawn, gzone = ids(), ids(), ids()
-  objs.append({'id': garage, 'name': 'Garage', 'position': [-19.5, 0, 0], 'active': False,
+  objs.append(placed({'id': garage, 'name': 'Garage', 'active': False,
                'components': [C('CarSpawner', car=B + 'car_team%d.json' % side, placeToSpawn=spawn, _unitsPurchaseController=ctl,
                                 leader=leader, carZone=gzone, id=side)],
                'children': [
@@ -267,9 +299,9 @@ def base_buildings(side, ids, leader, ctl, rot_label):
                                box('WallR', [2.75, 1.7, 0], [0.5, 3.4, 5], '#cfd8dc'),
                                box('Roof', [0, 3.55, 0], [6.4, 0.3, 5.6], SIDE_COLORS[side]),
                                box('Sign', [0, 3.0, 2.6], [3, 0.6, 0.1], '#ffca28')]},
-                 {'id': spawn, 'name': 'CarSpot', 'position': [0, 0, 3.5]}]})
+                 {'id': spawn, 'name': 'CarSpot', 'position': [0, 0, 3.5]}]}, 'garage'))
   refs['garage'] = garage
-  objs.append(zone(ids, 'GarageZone', [-19.5, 0, 9.5], C('CarUnlockController', minometObject=garage, **pay), 'GARAGE',
+  objs.append(zone(ids, 'GarageZone', at['garage_zone'], C('CarUnlockController', minometObject=garage, **pay), 'GARAGE',
                    rot_label=rot_label, zone_id=gzone))
 
   # The workshop: metal in at the intake, guns out onto the stack, the machine pressing them on its belt.
@@ -280,7 +312,7 @@ def base_buildings(side, ids, leader, ctl, rot_label):
   carrier_guns = [box('Raw', [0, 0, 0], [0.25, 0.2, 0.8], '#795548')] + [
     dict(box('Gun%d' % l, [0, 0, 0], [0.25, 0.22, 0.9], GUN_COLORS[l]), active=False) for l in range(1, len(GUN_COLORS))]
   path = [[-2.6, 1.25, 0], [-1.2, 1.25, 0], [0, 1.25, 0], [1.2, 1.25, 0], [2.6, 1.25, 0]]
-  objs.append({'id': ws, 'name': 'Workshop', 'position': [19.5, 0, -2], 'active': False,
+  objs.append(placed({'id': ws, 'name': 'Workshop', 'active': False,
                'components': [C('ReforgeAnimatorEnabler', reforgeAnimator=machine)],
                'children': [
                  {'name': 'Hall', 'layer': 'Building', 'components': [C('BoxCollider', size=[7, 4, 1], center=[0, 2, -2.5])],
@@ -322,12 +354,12 @@ def base_buildings(side, ids, leader, ctl, rot_label):
                                world_label(None, 'Caption', [0, 1.45, 0], 'METAL IN', size=60, rot=rot_label)]},
                  zone(ids, 'WeaponUpgrade', [2.5, 0, 11.5],
                       C('ReforgeWeaponUpgradeController', _reforgeCosts=REFORGE, **pay), 'GUN LEVEL',
-                      accent=[1, 0.8, 0.2, 0.9], rot_label=rot_label, zone_id=upgrade)]})
+                      accent=[1, 0.8, 0.2, 0.9], rot_label=rot_label, zone_id=upgrade)]}, 'workshop'))
   intake_obj = objs[-1]['children'][4]
   intake_obj['children'].append(sound(intake_obj['components'][1]['moneySpendingSound'], 'SpendSound', 'coin_pickup.wav'))
   refs['workshop'] = ws
   refs['store'] = store
-  objs.append(zone(ids, 'WorkshopZone', [19.5, 0, 9.5], C('WeaponReforgerUnlockController', reforgerHouse=ws, **pay), 'WORKSHOP',
+  objs.append(zone(ids, 'WorkshopZone', at['workshop_zone'], C('WeaponReforgerUnlockController', reforgerHouse=ws, **pay), 'WORKSHOP',
                    rot_label=rot_label))
 
   # The soldier level: a flag on the barracks' roof that grows with every level.

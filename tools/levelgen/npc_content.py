@@ -122,10 +122,12 @@ def add_rival_base(rival_root, write, first_id=900):
 
 # [SECTION] the level's own objects
 
-def add_level_content(objs, banks, ids=None):
-  """The rival's statistics, the citizens and their walk points, and a neutral guard spawner on every bank."""
+def add_level_content(objs, banks, rival_stats=None, neutral_guards=None, ids=None):
+  """The rival's statistics, the citizens and their walk points, and a neutral guard spawner on every bank.
+  A level names its own rival figures (over level 1's) and guards per bank; level 1's otherwise."""
   ids = ids or Ids(2000, 2200)
-  objs.append({'name': 'RivalStats', 'components': [C('BotStatsController', **RIVAL_STATS)]})
+  objs.append({'name': 'RivalStats', 'components': [C('BotStatsController', **dict(RIVAL_STATS, **(rival_stats or {})))]})
+  guards = neutral_guards or NEUTRAL_GUARDS
 
   citizens = []
   for k, (name, points) in enumerate(WALK_LOOPS):
@@ -136,8 +138,8 @@ def add_level_content(objs, banks, ids=None):
                                    'children': [{'name': 'Point%d' % (j + 1), 'position': p} for j, p in enumerate(points)]}]})
   objs.append({'name': 'Citizens', 'children': citizens})
 
-  if len(banks) != len(NEUTRAL_GUARDS): raise SystemExit('npc_content: %d banks but %d guard counts' % (len(banks), len(NEUTRAL_GUARDS)))
-  for bank, count in zip(banks, NEUTRAL_GUARDS):
+  if len(banks) != len(guards): raise SystemExit('npc_content: %d banks but %d guard counts' % (len(banks), len(guards)))
+  for bank, count in zip(banks, guards):
     zone, points = find(bank['children'], 'ConquestZone'), find(bank['children'], 'GuardPoints')
     if not zone or not points: raise SystemExit('npc_content: %s has no ConquestZone or GuardPoints' % bank['name'])
     bank['children'].append({'name': 'NeutralGuards', 'components': [

@@ -206,6 +206,44 @@ Buffer CoinPickup() {
   return b;
 }
 
+// Street money taken: three quick bright notes climbing, over and done
+// before the next bundle of a pile lands, so a run of pick-ups sparkles rather
+// than rings.
+Buffer MoneyPickup() {
+  Buffer b = Silence(0.24);
+  const int notes[] = {86, 90, 93};
+  for (int k = 0; k < 3; ++k)
+    AddNote(b, {.start = 0.035 * k,
+                .freq = Note(notes[k]),
+                .length = 0.24 - 0.035 * k,
+                .level = 0.55 + 0.2 * k,
+                .attack = 0.002,
+                .decay = 0.05 + 0.02 * k,
+                .release = 0.03,
+                .harmonics = {0.18, 0.05}});
+  Finish(b, 0.6);
+  return b;
+}
+
+// A soldier's shot: a short, light snap that falls in pitch, with little
+// low end, so that a squad firing together patters instead of booming like
+// the mortar's launch.
+Buffer Attack() {
+  Buffer b = Silence(0.16);
+  Noise noise(0x5EED07);
+  BandPass bp;
+  double phase = 0.0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = Time(i);
+    phase += kTwoPi * (260.0 + 900.0 * std::exp(-t / 0.018)) / kRate;
+    const double zap = std::sin(phase) * std::exp(-t / 0.03);
+    const double snap = bp.Run(noise.Next(), 1800.0, 1.2) * std::exp(-t / 0.012);
+    b[i] = 0.8 * zap + 1.4 * snap;
+  }
+  Finish(b, 0.6, 0.0005, 0.03);
+  return b;
+}
+
 // A rising major arpeggio that rings into a chord.
 Buffer LevelUp() {
   Buffer b = Silence(1.0);
@@ -432,6 +470,7 @@ int main(int argc, char** argv) {
       {"coin_pickup.wav", CoinPickup},   {"level_up.wav", LevelUp},
       {"explosion.wav", Explosion},      {"conquest.wav", Conquest},
       {"button_click.wav", ButtonClick}, {"ambient_loop.wav", AmbientLoop},
+      {"money_pickup.wav", MoneyPickup}, {"attack.wav", Attack},
   };
   bool ok = true;
   for (const auto& s : sounds) ok = Write(dir / s.file, s.make()) && ok;

@@ -17,6 +17,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_order.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/screen_capture.h"
 
 #include <stb/stb_image_write.h>  // compiled in engine/platform/stb_image_impl.cpp
 
@@ -245,6 +246,8 @@ bool WindowPlatform::Open(const WindowOptions& options, std::string* error) {
   s.UpdateScreenSize();
   g_current = this;
   Screen::SetWindowOpen(true);
+  // The developer overlay's screenshot key reaches the frame through here.
+  ScreenCapture::SetHook([this](const std::string& path) { return Screenshot(path); });
   if (options.fullscreen) SetFullscreen(true);
   for (int i = 0; i < SDL_NumJoysticks(); ++i) s.OpenPad(i);
   s.lastPresent = Clock::now();
@@ -285,6 +288,8 @@ void WindowPlatform::Close() {
   if (g_current == this) {
     g_current = nullptr;
     Screen::SetWindowOpen(false);
+    ScreenCapture::SetHook(nullptr);
+    ScreenCapture::SetDrawCalls(0);
   }
 }
 
@@ -302,13 +307,12 @@ void WindowPlatform::PollEvents(Runtime& runtime) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
-            // Keys held while the window goes away are never seen going up.
-            Input::ReleaseAll();
-            runtime.SetApplicationPaused(true);
+            // Through the input feed, so a recorded run keeps its pauses.
+            Input::SetFocus(false);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
-            runtime.SetApplicationPaused(false);
+            Input::SetFocus(true);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -394,6 +398,7 @@ void WindowPlatform::RenderScene(Runtime& runtime) {
     BuildDrawList(sys ? *sys : empty, *cam, opt, s.drawList);
     s.renderer.Render(s.drawList, w, h);
   }
+  ScreenCapture::SetDrawCalls(s.renderer.drawCalls());
   s.frameDrawn = true;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -180,7 +181,15 @@ constexpr int kShadowMapSize = 2048;
 
 // [SECTION] state
 struct GlRenderer::Impl {
+  // A mesh made in code, uploaded on first sight and dropped once no frame draws it.
+  struct CustomGpuMesh {
+    std::shared_ptr<const MeshData> held;  // keeps the address from being reused meanwhile
+    GpuMesh mesh, shadow;
+    bool used = false;
+  };
+
   bool ready = false;
+  std::unordered_map<const MeshData*, CustomGpuMesh> customMeshes;
   GLuint sceneProgram = 0, shadowProgram = 0, billboardProgram = 0;
   std::array<GpuMesh, kPrimitiveMeshCount> meshes{};
   std::array<GpuMesh, kPrimitiveMeshCount> shadowMeshes{};  // same buffers, shadow instance stream
@@ -200,6 +209,9 @@ struct GlRenderer::Impl {
         uTexture = -1, uHasTexture = -1, uAlphaTest = -1, uPremultiply = -1;
 
   void MakeMesh(PrimitiveMesh which);
+  void UploadMesh(const MeshData& m, GpuMesh& g, GpuMesh& shadow);
+  void SyncCustomMeshes(const DrawList& list);
+  GpuMesh& MeshOf(const DrawBatch& b, bool shadow);
   void PointInstances(GLuint buffer, size_t first, bool withColor);
   void EnsureFrame(int w, int h);
   GLuint Texture(const std::string& path);
@@ -210,14 +222,49 @@ struct GlRenderer::Impl {
 
 // [SECTION] meshes, the frame buffer and textures
 void GlRenderer::Impl::MakeMesh(PrimitiveMesh which) {
-  const MeshData& m = GetPrimitiveMesh(which);
+  UploadMesh(GetPrimitiveMesh(which), meshes[static_cast<size_t>(which)],
+             shadowMeshes[static_cast<size_t>(which)]);
+}
+
+void GlRenderer::Impl::SyncCustomMeshes(const DrawList& list) {
+  for (auto& [key, m] : customMeshes) m.used = false;
+  for (const auto& mesh : list.customMeshes) {
+    auto [it, added] = customMeshes.try_emplace(mesh.get());
+    if (added) {
+      it->second.held = mesh;
+      UploadMesh(*mesh, it->second.mesh, it->second.shadow);
+    }
+    it->second.used = true;
+  }
+  for (auto it = customMeshes.begin(); it != customMeshes.end();) {
+    if (it->second.used) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.mesh.vao);
+    glDeleteVertexArrays(1, &it->second.shadow.vao);
+    glDeleteBuffers(1, &it->second.mesh.vbo);
+    glDeleteBuffers(1, &it->second.mesh.ebo);
+    it = customMeshes.erase(it);
+  }
+}
+
+GpuMesh& GlRenderer::Impl::MeshOf(const DrawBatch& b, bool shadow) {
+  if (b.customMesh) {
+    auto it = customMeshes.find(b.customMesh);
+    if (it != customMeshes.end()) return shadow ? it->second.shadow : it->second.mesh;
+  }
+  const size_t i = std::min(static_cast<size_t>(b.mesh), meshes.size() - 1);
+  return shadow ? shadowMeshes[i] : meshes[i];
+}
+
+void GlRenderer::Impl::UploadMesh(const MeshData& m, GpuMesh& g, GpuMesh& shadow) {
   std::vector<Vertex> verts(m.positions.size());
   for (size_t i = 0; i < verts.size(); ++i) {
     verts[i] = {{m.positions[i].x, m.positions[i].y, m.positions[i].z},
                 {m.normals[i].x, m.normals[i].y, m.normals[i].z},
                 {m.uvs[i].x, m.uvs[i].y}};
   }
-  GpuMesh& g = meshes[static_cast<size_t>(which)];
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)),
@@ -227,7 +274,7 @@ void GlRenderer::Impl::MakeMesh(PrimitiveMesh which) {
 
   // Two vertex arrays per mesh: one fed by the camera's instances, one by
   // the shadow casters'; each keeps its own index binding.
-  for (GpuMesh* target : {&g, &shadowMeshes[static_cast<size_t>(which)]}) {
+  for (GpuMesh* target : {&g, &shadow}) {
     glGenVertexArrays(1, &target->vao);
     glBindVertexArray(target->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -369,7 +416,7 @@ void GlRenderer::Impl::DrawShadows(const DrawList& list) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   for (const DrawBatch& b : list.shadowBatches) {
-    GpuMesh& m = shadowMeshes[static_cast<size_t>(b.mesh)];
+    GpuMesh& m = MeshOf(b, /*shadow=*/true);
     glBindVertexArray(m.vao);
     PointInstances(shadowInstanceBuffer, b.first, false);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -409,8 +456,8 @@ void GlRenderer::Impl::DrawScene(const DrawList& list) {
     const RenderModeState& st = RenderModeInfo(b.mode);
     // Ground pieces (planes, discs, rings) show from both sides; quads and
     // sprites, like every closed mesh, only from the front.
-    const bool flat = b.mesh == PrimitiveMesh::Disc || b.mesh == PrimitiveMesh::Ring ||
-                      b.mesh == PrimitiveMesh::Plane;
+    const bool flat = !b.customMesh && (b.mesh == PrimitiveMesh::Disc ||
+                                        b.mesh == PrimitiveMesh::Ring || b.mesh == PrimitiveMesh::Plane);
     if (flat)
       glDisable(GL_CULL_FACE);
     else
@@ -433,7 +480,7 @@ void GlRenderer::Impl::DrawScene(const DrawList& list) {
       glBindTexture(GL_TEXTURE_2D, whiteTexture);
       glUniform1i(uHasTexture, 0);
     }
-    GpuMesh& m = meshes[static_cast<size_t>(b.mesh)];
+    GpuMesh& m = MeshOf(b, /*shadow=*/false);
     glBindVertexArray(m.vao);
     PointInstances(instanceBuffer, b.first, true);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -576,6 +623,12 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &m.ebo);
   }
   for (auto& m : s.shadowMeshes) glDeleteVertexArrays(1, &m.vao);
+  for (auto& [key, m] : s.customMeshes) {
+    glDeleteVertexArrays(1, &m.mesh.vao);
+    glDeleteVertexArrays(1, &m.shadow.vao);
+    glDeleteBuffers(1, &m.mesh.vbo);
+    glDeleteBuffers(1, &m.mesh.ebo);
+  }
   GLuint buffers[] = {s.instanceBuffer, s.shadowInstanceBuffer, s.billboardCorners,
                       s.billboardBuffer};
   glDeleteBuffers(4, buffers);
@@ -596,6 +649,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   Impl& s = *impl_;
   if (!s.ready) return;
   s.drawCalls = 0;
+  s.SyncCustomMeshes(list);
   if (list.light.shadows) s.DrawShadows(list);
   s.EnsureFrame(width, height);
   glViewport(0, 0, s.frameW, s.frameH);

@@ -21,6 +21,7 @@ TEST(ShippedSounds, EverySoundLoadsWithinItsLength) {
       {"coin_pickup.wav", 0.1f, 1.0f},   {"level_up.wav", 0.3f, 2.0f},
       {"explosion.wav", 0.5f, 3.0f},     {"conquest.wav", 0.5f, 3.0f},
       {"button_click.wav", 0.02f, 0.3f}, {"ambient_loop.wav", 8.0f, 16.0f},
+      {"money_pickup.wav", 0.1f, 0.5f},  {"attack.wav", 0.05f, 0.3f},
   };
   for (const Case& c : cases) {
     const std::string path = std::string(TURF_SOURCE_DIR) + "/assets/sounds/" + c.file;

@@ -106,6 +106,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoystickDeadZone,
                                   "Offset" + turf_test::NumberName(p.param.offset);
                          });
 
+TEST_F(Joystick, ShownAtRestWaitsAtHomeAndFollowsTheFingerWhileHeld) {
+  stick->showAtRest = true;
+  rt.Step();
+  auto* bg = stick->background.get();
+  EXPECT_TRUE(bg->gameObject()->activeSelf());  // in view before any touch
+  Press(200, 400);
+  MoveTo(275, 400);
+  EXPECT_NEAR(bg->CanvasRect().center().x, 200, 1e-3f);  // under the finger while held
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4f);
+  Release();
+  EXPECT_TRUE(bg->gameObject()->activeSelf());
+  EXPECT_EQ(bg->anchoredPosition, Vec2(540, 300));  // back home, not where it was let go
+  EXPECT_EQ(handleRect->anchoredPosition, Vec2(0));
+  rt.Step();
+  EXPECT_TRUE(bg->gameObject()->activeSelf());  // the rest frame does not hide it either
+}
+
 TEST_F(Joystick, HorizontalOnlyIgnoresVerticalDrag) {
   stick->axisOptions = VirtualJoystick::AxisOptions::Horizontal;
   Press(500, 500);

@@ -121,6 +121,28 @@ TEST_F(TowerRepair, TheBodyCollapsesAfterThreeSecondsAndStandsOnTheRepairFrame) 
   EXPECT_TRUE(fire->activeSelf());
 }
 
+// Regression: a body built of parts (no renderer of its own) stayed in sight
+// after the tower fell.
+TEST_F(TowerRepair, ABodyOfPartsHidesEveryPartAndShowsThemOnRepair) {
+  auto* parts = MakeOff<TowerRendererToggler>("PartsBody", {0, 0, 8}, [&](TowerRendererToggler& b) {
+    b._health.Reset(health);
+  }, /*trigger=*/false);
+  std::vector<engine::MeshRenderer*> pieces;
+  for (const char* name : {"Leg", "Platform", "Roof"}) {
+    GameObject* piece = GameObject::Create(name, parts->transform());
+    pieces.push_back(piece->AddComponent<engine::MeshRenderer>());
+  }
+  rt.Step();
+  Destroy();
+  StepSeconds(3.2f);
+  for (auto* piece : pieces) EXPECT_FALSE(piece->enabled()) << piece->gameObject()->name();
+  leader.wallet->SetCountOfMoney(500);
+  Place({0, 0, 0});
+  ASSERT_GE(rt.StepUntil([&] { return !health->IsKilled(); }, 300), 0);
+  rt.Step();
+  for (auto* piece : pieces) EXPECT_TRUE(piece->enabled()) << piece->gameObject()->name();
+}
+
 TEST_F(TowerRepair, ABaseWithoutATowerCountsItAsDestroyed) {
   EXPECT_FALSE(zone->IsTowerDestroyed());
   engine::Destroy(tower);

@@ -32,6 +32,8 @@ struct Base {
   ArmyFormation* formation;
   GameObject* leader;
   GameObject* tower;
+  GameObject* gunner;  // under the tower, on its layer
+  GameObject* towerBody;  // under the tower, on a layer of its own
   SkinTeamColor* looks;
   BuildingColorizing* colours;
   CarSpawner* cars;
@@ -50,6 +52,11 @@ Base MakeBase(int teamID) {
   b.formation->SetEnabled(false);
   b.leader = GameObject::Create("Leader", root->transform());
   b.tower = GameObject::Create("Tower", root->transform());
+  b.tower->SetLayer(engine::LayerMask::NameToLayer("EnemyLayer"));
+  b.towerBody = GameObject::Create("Body", b.tower->transform());
+  b.towerBody->SetLayer(engine::LayerMask::NameToLayer("Building"));
+  b.gunner = GameObject::Create("Gunner", b.tower->transform());
+  b.gunner->SetLayer(engine::LayerMask::NameToLayer("EnemyLayer"));
   GameObject* soldier = GameObject::Create("Soldier", root->transform());
   b.looks = soldier->AddComponent<SkinTeamColor>();
   for (int i = 0; i < 3; ++i) {
@@ -87,6 +94,9 @@ TEST(TeamDefiningTest, RivalSideGetsItsNumberLayerAndLook) {
   EXPECT_EQ(b.barracks->gameObject()->layer(), layer);
   EXPECT_EQ(b.leader->layer(), layer);
   EXPECT_EQ(b.tower->layer(), layer);
+  // Regression: the tower's gunner kept side 1's layer on every rival base.
+  EXPECT_EQ(b.gunner->layer(), layer);
+  EXPECT_EQ(b.towerBody->layer(), engine::LayerMask::NameToLayer("Building"));
   EXPECT_FALSE(b.looks->skins[0]->activeSelf());
   EXPECT_TRUE(b.looks->skins[1]->activeSelf());
   EXPECT_EQ(b.team->layers[0], engine::LayerMask::NameToLayer("EnemyLayer"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/log.h"
+#include "engine/tween/tween.h"
 #include "flow/game_state/ui_manager.h"
 #include "tests/allocation_count.h"
 #include "tests/game/level/level_world.h"
@@ -18,16 +19,33 @@ namespace {
 // one-off growths of buffers that then stay (a list reaching a new high).
 constexpr long kAllowedOver600Frames = 10;
 
-// The newest object or component of the scene: it moves on when a frame
-// builds something (a shot, a payment, a soldier), which allocates by nature.
-uint64_t NewestObject(engine::Scene& scene) {
+// What tells a frame that something happened in it: the newest object or
+// component of the scene moves on when a frame builds something (a shot, a
+// payment, a soldier), the object count falls when one is removed, and the
+// live tweens grow when a motion starts (a bundle flying to the leader who
+// walked over it). Each of those allocates by nature.
+struct Happenings {
   uint64_t newest = 0;
+  size_t objects = 0;
+  int tweens = 0;
+};
+
+Happenings Look(engine::Scene& scene) {
+  Happenings h;
   scene.ForEachObject([&](engine::GameObject* g) {
-    newest = std::max(newest, g->GetInstanceID());
-    for (const auto& c : g->components()) newest = std::max(newest, c->GetInstanceID());
+    ++h.objects;
+    h.newest = std::max(h.newest, g->GetInstanceID());
+    for (const auto& c : g->components()) h.newest = std::max(h.newest, c->GetInstanceID());
     return true;
   });
-  return newest;
+  h.tweens = engine::ActiveTweenCount();
+  return h;
+}
+
+// Nothing was built, removed or set in motion between the two looks.
+bool Steady(const Happenings& before, const Happenings& after) {
+  return after.newest == before.newest && after.objects >= before.objects &&
+         after.tweens <= before.tweens;
 }
 
 }  // namespace
@@ -35,8 +53,11 @@ uint64_t NewestObject(engine::Scene& scene) {
 // Broke: every district frame allocated (the canvas sort's buffer, the ad
 // provider's list copy, the destroy queue, the object walk's stack).
 // Broke: with the rivals playing, every frame of a fight allocated (the
-// fighters' sight scans); the frames that build objects are left out, since
-// the rivals' battles and payments never let the district stand still.
+// fighters' sight scans); the frames that build, remove or set objects in
+// motion are left out, since the rivals' battles, payments and pick-ups never
+// let the district stand still.
+// Broke: a rival leader standing in his army-size zone allocated on every
+// frame (the zone's event copied its handlers).
 TEST(DistrictFrame, SteadyFrameAllocatesAlmostNothing) {
   if (!TURF_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
   engine::LogCapture quiet;
@@ -49,7 +70,7 @@ TEST(DistrictFrame, SteadyFrameAllocatesAlmostNothing) {
   ASSERT_EQ(UIManager::currentState, GameState::Game);
   long counted = 0;
   int steadyFrames = 0;
-  uint64_t newest = NewestObject(*world.rt().activeScene());
+  Happenings last = Look(*world.rt().activeScene());
   for (int i = 0; i < 600; ++i) {
     long frame = 0;
     {
@@ -57,12 +78,12 @@ TEST(DistrictFrame, SteadyFrameAllocatesAlmostNothing) {
       world.rt().Step();
       frame = count.value();
     }
-    const uint64_t now = NewestObject(*world.rt().activeScene());
-    if (now == newest) {
+    const Happenings now = Look(*world.rt().activeScene());
+    if (Steady(last, now)) {
       counted += frame;
       ++steadyFrames;
     }
-    newest = now;
+    last = now;
   }
   RecordProperty("allocations", static_cast<int>(counted));
   EXPECT_GT(steadyFrames, 400) << "most frames build nothing";

@@ -1,0 +1,266 @@
+// The campaign map through the executable, as a player goes through it: the
+// autoplayer plays the shipped states in turn from a fresh data folder, a
+// campaign seeded as fully conquered starts over, and --validate refuses a map
+// without states. The states' levels are the bare screens, ended by the
+// developer keys (won and lost in turn), so a run takes seconds.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/game/level/game_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using level_test::ReadAll;
+using level_test::RunTurf;
+
+nlohmann::json ReadJsonWithComments(const fs::path& p) {
+  return nlohmann::json::parse(ReadAll(p), nullptr, false, /*ignore_comments=*/true);
+}
+
+std::map<std::string, std::string> ReadPrefs(const fs::path& file) {
+  std::map<std::string, std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int i) {
+          const unsigned char* t = sqlite3_column_text(st, i);
+          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        out[text(0)] = text(1) + ":" + text(2);
+      }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+void SeedPrefs(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& ints,
+               const std::vector<std::pair<std::string, std::string>>& strings = {}) {
+  fs::create_directories(dir);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").string().c_str(), &db), SQLITE_OK);
+  std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value);";
+  for (const auto& [k, v] : ints) sql += "INSERT INTO prefs VALUES('" + k + "', 'int', " + v + ");";
+  for (const auto& [k, v] : strings) sql += "INSERT INTO prefs VALUES('" + k + "', 'string', '" + v + "');";
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+class CampaignRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
+    dir = fs::temp_directory_path() / ("turf_campaign_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    assets = dir / "assets";
+    fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    campaign = ReadJsonWithComments(assets / "data/campaign.json");
+    ASSERT_TRUE(campaign.is_object());
+    const nlohmann::json build = ReadJsonWithComments(assets / "build.json");
+    ASSERT_TRUE(build.is_object());
+    // Every state's level becomes the bare screens.
+    for (const auto& s : campaign["states"]) {
+      const int scene = s["scene"];
+      ASSERT_LT(scene, static_cast<int>(build["scenes"].size())) << "state " << s["id"] << "'s level is not in the build";
+      fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json",
+                    assets / build["scenes"][static_cast<size_t>(scene)]["path"].get<std::string>(),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  level_test::GameRun Run(const std::string& flags) {
+    return RunTurf("--headless --assets '" + assets.string() + "' --data-dir '" + (dir / "data").string() +
+                   "' --summary '" + (dir / "summary.json").string() + "' " + flags);
+  }
+  nlohmann::json Summary() const { return nlohmann::json::parse(ReadAll(dir / "summary.json"), nullptr, false); }
+
+  fs::path dir, assets;
+  nlohmann::json campaign;
+};
+
+// One "AUTOPLAY: map: gems G; state 0 conquered, state 1 open, ..." line.
+struct MapView {
+  int gems = -1;
+  std::map<int, std::string> states;
+};
+
+std::vector<MapView> MapLines(const std::string& log) {
+  std::vector<MapView> out;
+  const std::regex line("AUTOPLAY: map: gems (\\d+);([^\\n]*)");
+  const std::regex state("state (\\d+) (\\w+)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+    MapView v;
+    v.gems = std::stoi((*it)[1]);
+    const std::string rest = (*it)[2];
+    for (auto s = std::sregex_iterator(rest.begin(), rest.end(), state); s != std::sregex_iterator(); ++s)
+      v.states[std::stoi((*s)[1])] = (*s)[2];
+    out.push_back(v);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
+  const level_test::GameRun r = Run("--autoplay --dev --seconds 400");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string log = ReadAll(dir / "data" / "log.txt");
+  const std::vector<MapView> views = MapLines(log);
+  const size_t n = campaign["states"].size();
+  ASSERT_GE(views.size(), 2u) << log;
+
+  // The first visit: state 0 open, every other state closed, no gems.
+  EXPECT_EQ(views[0].gems, 0);
+  for (const auto& s : campaign["states"])
+    EXPECT_EQ(views[0].states.at(s["id"]), s["id"] == 0 ? "open" : "closed") << "state " << s["id"];
+
+  // From one hub visit to the next: a win conquers exactly one open state,
+  // pays its stars once and opens its neighbours; a loss changes nothing.
+  std::vector<int> order;
+  for (size_t v = 1; v < views.size(); ++v) {
+    const MapView& before = views[v - 1];
+    const MapView& after = views[v];
+    std::vector<int> won;
+    for (const auto& [id, how] : after.states)
+      if (how == "conquered" && before.states.at(id) != "conquered") won.push_back(id);
+    if (won.empty()) {
+      EXPECT_EQ(after.gems, before.gems) << "visit " << v << ": nothing won, yet the gems changed";
+      EXPECT_EQ(after.states, before.states) << "visit " << v;
+      continue;
+    }
+    ASSERT_EQ(won.size(), 1u) << "visit " << v;
+    const int id = won[0];
+    const auto& state = campaign["states"][static_cast<size_t>(id)];
+    EXPECT_EQ(before.states.at(id), "open") << "state " << id << " was won without being open";
+    EXPECT_EQ(after.gems, before.gems + state["difficultyLvl"].get<int>()) << "state " << id;
+    for (int nb : state["neighbours"]) {
+      if (after.states.at(nb) != "conquered") {
+        EXPECT_EQ(after.states.at(nb), "open") << "neighbour " << nb << " of " << id;
+      }
+    }
+    // The open state with the lowest id is the one played.
+    for (const auto& [other, how] : before.states)
+      if (how == "open") {
+        EXPECT_EQ(other, id) << "the autoplayer played state " << id << " before state " << other;
+        break;
+      }
+    order.push_back(id);
+  }
+  // The last conquest starts the campaign over before the hub shows the map
+  // again, so it is read from the map's own line.
+  ASSERT_EQ(order.size() + 1, n) << "every state but the last conquered once between hub visits\n" << log;
+  EXPECT_EQ(views.back().states.size(), n);
+  int last = -1;
+  for (const auto& [id, how] : views.back().states) {
+    if (how != "conquered") {
+      EXPECT_EQ(last, -1) << "states " << last << " and " << id << " were both left";
+      EXPECT_EQ(how, "open") << "state " << id;
+      last = id;
+    }
+  }
+  ASSERT_GE(last, 0);
+  const std::string lastWin = "MAP: state " + std::to_string(last) + " conquered, " +
+                              std::to_string(campaign["states"][static_cast<size_t>(last)]["difficultyLvl"].get<int>()) +
+                              " gems paid";
+  EXPECT_NE(log.find(lastWin, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastWin << "\n" << log;
+
+  // Then the campaign started over: the run ends in the hub with state 0 open again.
+  EXPECT_NE(log.find("AUTOPLAY: every state conquered and the campaign started over"), std::string::npos) << log;
+  const nlohmann::json summary = Summary();
+  ASSERT_TRUE(summary.is_object()) << r.output;
+  EXPECT_EQ(summary["build_index"], 1);
+  EXPECT_EQ(summary["map"]["LvlLoop"], 2);
+  EXPECT_EQ(summary["map"]["gems"], 0);
+  ASSERT_EQ(summary["map"]["states"].size(), n);
+  for (const auto& s : summary["map"]["states"]) {
+    EXPECT_EQ(s["conquered"], false) << s;
+    EXPECT_EQ(s["open"], s["id"] == 0) << s;
+  }
+}
+
+TEST_F(CampaignRun, EveryStateConqueredAtStartResetsTheCampaign) {
+  std::vector<std::pair<std::string, std::string>> seed = {
+      {"AcceptedTerms", "1"}, {"PlayerCountGems", "9"}, {"LvlLoop", "1"}, {"TotalFinishedScenes", "4"},
+      {"isUnlockedRocketButtonPrefs", "1"}, {"isUnlockedReforgerButtonPrefs", "1"},
+      {"IsUnlockedCarButtonPrefs", "1"}, {"KilledNumberOfGangstersPrefsId1", "2"},
+      {"KilledNumberOfGangstersPrefsId3", "1"}};
+  for (const auto& s : campaign["states"]) seed.push_back({"ConqueredState" + std::to_string(s["id"].get<int>()), "1"});
+  SeedPrefs(dir / "data", seed, {{"InstanceIDState", "scenes/level01.json"}});
+  const level_test::GameRun r = Run("--frames 240");
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  const auto prefs = ReadPrefs(dir / "data" / "prefs.sqlite3");
+  auto pref = [&](const std::string& k) { return prefs.count(k) ? prefs.at(k) : std::string("(none)"); };
+  for (const auto& s : campaign["states"])
+    EXPECT_EQ(pref("ConqueredState" + std::to_string(s["id"].get<int>())), "int:0") << s["id"];
+  EXPECT_EQ(pref("LvlLoop"), "int:2");
+  EXPECT_EQ(pref("PlayerCountGems"), "int:0");
+  EXPECT_EQ(pref("InstanceIDState"), "string: ");
+  for (const char* k : {"isUnlockedRocketButtonPrefs", "isUnlockedUpgradeUnitsLvlButtonPrefs",
+                        "isUnlockedValuteChangerButtonPrefs", "isUnlockedReforgerButtonPrefs", "IsUnlockedCarButtonPrefs",
+                        "KilledNumberOfGangstersPrefsId1", "KilledNumberOfGangstersPrefsId2",
+                        "KilledNumberOfGangstersPrefsId3"})
+    EXPECT_EQ(pref(k), "int:0") << k;
+  // Back through the boot into the hub, where only state 0 is open; and it
+  // reset once, not on every start.
+  const nlohmann::json summary = Summary();
+  ASSERT_TRUE(summary.is_object()) << r.output;
+  EXPECT_EQ(summary["build_index"], 1);
+  for (const auto& s : summary["map"]["states"]) EXPECT_EQ(s["open"], s["id"] == 0) << s;
+  const std::string log = ReadAll(dir / "data" / "log.txt");
+  size_t resets = 0;
+  for (size_t at = log.find("the campaign starts over"); at != std::string::npos;
+       at = log.find("the campaign starts over", at + 1))
+    ++resets;
+  EXPECT_EQ(resets, 1u) << log;
+}
+
+TEST_F(CampaignRun, ValidateRefusesAMapWithoutStates) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<const char*> expect;  // parts of one fault line
+  };
+  const Case cases[] = {
+      {"EmptyList", R"({"type": "CampaignMap", "states": []})", {"data/campaign.json", "states", "no states"}},
+      {"NoList", R"({"type": "CampaignMap"})", {"scenes/hub.json", "campaign", "no states"}},
+      {"NeighbourMissing",
+       R"({"type": "CampaignMap", "states": [{"id": 0, "scene": 2, "neighbours": [4],
+           "outline": [[0, 0], [1, 0], [1, 1]]}]})",
+       {"data/campaign.json", "states[0].neighbours[0]", "no state has id 4"}},
+      {"CrossedOutline",
+       R"({"type": "CampaignMap", "states": [{"id": 0, "scene": 2,
+           "outline": [[0, 0], [4, 4], [4, 0], [0, 2]]}]})",
+       {"data/campaign.json", "states[0].outline", "cross"}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(assets / "data/campaign.json") << c.file;
+    const level_test::GameRun r = Run("--validate");
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
+    bool found = false;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+      bool all = true;
+      for (const char* part : c.expect) all = all && line.find(part) != std::string::npos;
+      found = found || all;
+    }
+    EXPECT_TRUE(found) << c.name << ": no fault line names all of it\n" << r.output;
+  }
+}

@@ -1,0 +1,113 @@
+# What the player is told, for gen_level01.py: the "+10" pop-ups and the icon flights of a pick-up, the bank's
+# conquest bar on the ground with its words, the capture banner, the pause button, the round joystick, dark edges
+# under light HUD texts, the settings panel's room and the developer overlay (F3 figures, F12 screenshot).
+# The level generator lays the level out and calls `write_templates` and `dress`; edit this, not the scenes.
+
+T = 'templates/game/'
+
+def C(_t, **kw):
+  d = {'type': _t}; d.update(kw); return d
+
+def write_templates(write):
+  """The gain pop-up and the three flying icons, written by the level generator's own `write`."""
+  write(T + 'popup_gain.json', '// The "+10" over the leader when he picks something up; it climbs and fades.',
+        [{'id': 1, 'name': 'GainPopup', 'scale': [0.016] * 3,
+          'components': [C('RectTransform', sizeDelta=[320, 130]), C('Canvas', renderMode='WorldSpace'),
+                         C('TextOutline', width=6),
+                         C('Text', text='+0', fontSize=110, fontStyle='Bold', alignment='MiddleCenter', raycastTarget=False),
+                         C('FaceCamera'), C('DistanceScale', referenceDistance=18, minFactor=1, maxFactor=1.8),
+                         C('Popup', lifetime=1.0, rise=1.6, fadeAfter=0.5)]}])
+  def counter_icon(file, what, color, corners):
+    write(T + file, '// %s that flies from where it was won into its counter on the HUD.' % what,
+          [{'id': 1, 'name': 'FlyingIcon', 'components': [
+            C('RectTransform', sizeDelta=[64, 64]),
+            C('RoundImage', color=color, outlineWidth=6, outlineColor=[0.05, 0.08, 0.16, 0.9], segments=corners, raycastTarget=False),
+            C('CounterFlight', arc=90)]}])
+  counter_icon('icon_cash.json', 'A cash coin', [0.45, 0.9, 0.4, 1], 32)
+  counter_icon('icon_metal.json', 'A metal chip', [0.75, 0.82, 0.88, 1], 6)
+  counter_icon('icon_gem.json', 'A gem', [0.85, 0.55, 1, 1], 4)
+
+def dress(objs, keep, leader, bank_ids, bank_rots):
+  HUD, CANVAS, SETTINGS, PANEL, CLOSE = 61, 232, 51, 66, 223
+  def find(id, among=None):
+    for o in (objs + keep) if among is None else among:
+      if o.get('id') == id: return o
+      r = find(id, o.get('children', []))
+      if r: return r
+  def rect(**kw):
+    d = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5]); d.update(kw); return C('RectTransform', **d)
+  DARK = [0.05, 0.08, 0.16, 0.9]
+  hud, canvas = find(HUD), find(CANVAS)
+  # The bank's conquest bar lies on the ground at the far edge of its zone, flat and turned to the camera's side
+  # whichever way the bank faces, with its words above the fill: 8 m up it hid the leader standing under it.
+  for b, rot in zip(bank_ids, bank_rots):
+    bar = find(b + 7)
+    if not bar: continue
+    bar.update(position=[0, 0.08, 15.6], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
+    bar['components'] = [c for c in bar['components'] if c['type'] != 'FaceCamera']
+    for c in bar['components']:
+      if c['type'] == 'RectTransform': c['sizeDelta'] = [420, 60]
+    bar['children'].append({'id': b + 8, 'name': 'Words', 'components': [
+      rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 0], anchoredPosition=[0, 6], sizeDelta=[600, 90]),
+      C('TextOutline', width=5),
+      C('Text', text='BANK', fontSize=64, fontStyle='Bold', alignment='MiddleCenter', color=[1, 1, 1, 1], raycastTarget=False),
+      C('ConquestBarLabel', _conquerBuildingController=b + 1, label=b + 8)]})
+  # Flights and the banner draw over the rest of the HUD.
+  hud['children'].append({'id': 1580, 'name': 'Flights', 'components': [
+    C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[0, 0])]})
+  hud['children'].append({'id': 1581, 'name': 'PickUpSound', 'components': [
+    C('AudioSource', clip='sounds/money_pickup.wav', volume=0.8, playOnAwake=False)]})
+  hud['components'].append(C('WalletFeedback', _moneyManager=leader, popup=T + 'popup_gain.json', popupOffset=[0, 3.4, 0],
+                             colors=[[0.55, 1, 0.5, 1], [0.85, 0.9, 0.95, 1], [0.9, 0.65, 1, 1]], mergeSeconds=0.35,
+                             pickUpSound=1581, soundGap=0.08, flightLayer=1580, counters=[1510, 1511, 1512],
+                             icons=[T + 'icon_cash.json', T + 'icon_metal.json', T + 'icon_gem.json'],
+                             maxIcons=4, valuePerIcon=10, flightSeconds=0.6, iconStagger=0.07))
+  hud['children'].append({'id': 1582, 'name': 'CaptureBanner', 'active': False, 'components': [
+    rect(anchoredPosition=[0, 420], sizeDelta=[820, 150]), C('Image', color=[0.05, 0.08, 0.16, 0.8], raycastTarget=False),
+    C('Popup', lifetime=2.4, rise=40, fadeAfter=0.7, onScreen=True, destroyAtEnd=False)], 'children': [
+    {'name': 'Words', 'components': [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]), C('TextOutline', width=4),
+                                     C('Text', text='', fontSize=80, fontStyle='Bold', alignment='MiddleCenter',
+                                       color=[1, 0.85, 0.2, 1], raycastTarget=False)]}]})
+  hud['components'].append(C('CaptureBanner', banner=1582, capturedText='BANK CAPTURED!', lostText='BANK LOST!',
+                             capturedColor=[1, 0.85, 0.2, 1], lostColor=[1, 0.4, 0.35, 1]))
+  # Pause: where the settings button stands before play (the level bar stops short of that corner); it opens the
+  # settings panel, which pauses the game, and a second tap closes it.
+  hud['children'].append({'id': 1583, 'name': 'PauseButton', 'components': [
+    rect(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[-105, -85], sizeDelta=[130, 130]),
+    C('RoundImage', color=[1, 0.8, 0.1, 1], outlineWidth=7, outlineColor=DARK),
+    C('Button', onClick=[{'target': SETTINGS, 'component': 'SettingsHandler', 'method': 'OpenView'}])], 'children': [
+    {'name': 'Bar%d' % i, 'components': [rect(anchoredPosition=[x, 0], sizeDelta=[18, 56]),
+                                         C('Image', color=DARK, raycastTarget=False)]} for i, x in enumerate([-15, 15])]})
+  # The joystick: round, outlined, shown at rest where the thumb goes, so it reads on the white base floor.
+  joy = find(1500)
+  for c in joy['components']:
+    if c['type'] == 'VirtualJoystick': c['showAtRest'] = True
+  for id, color, outline in ((1505, [1, 1, 1, 0.3], 8), (1506, [1, 1, 1, 0.85], 6)):
+    o = find(id)
+    o['components'] = [c for c in o['components'] if c['type'] != 'Image'] + [
+      C('RoundImage', color=color, outlineWidth=outline, outlineColor=[0.05, 0.08, 0.16, 0.55], raycastTarget=False)]
+  # Light texts of the HUD get a dark edge: they sit over the bright street.
+  def edge(o):
+    comps = o.get('components', [])
+    types = [c['type'] for c in comps]
+    if 'Text' in types and 'TextOutline' not in types:
+      t = comps[types.index('Text')]
+      col = t.get('color', [1, 1, 1, 1])
+      if 0.3 * col[0] + 0.55 * col[1] + 0.15 * col[2] > 0.5:
+        comps.insert(types.index('Text'), C('TextOutline', width=4))
+    for ch in o.get('children', []): edge(ch)
+  edge(hud)
+  # The settings panel gets room under its close button.
+  panel = find(PANEL)
+  for c in panel['components']:
+    if c['type'] == 'RectTransform': c['sizeDelta'] = [900, 1160]
+  for c in find(CLOSE)['components']:
+    if c['type'] == 'RectTransform': c['anchoredPosition'] = [0, -450]
+  # F3 and F12: the overlay lives on the canvas, so it answers in every screen of the level.
+  canvas['children'].append({'id': 1584, 'name': 'DevPanel', 'active': False, 'components': [
+    rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 0], anchoredPosition=[20, 20], sizeDelta=[560, 200]),
+    C('Image', color=[0, 0, 0, 0.65], raycastTarget=False)], 'children': [
+    {'id': 1585, 'name': 'Figures', 'components': [rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-30, -20]),
+                                                   C('Text', text='', fontSize=40, alignment='MiddleLeft', color=[0.7, 1, 0.7, 1],
+                                                     raycastTarget=False)]}]})
+  canvas['components'].append(C('DevOverlay', panel=1584, text=1585, refreshSeconds=0.25))
