@@ -54,12 +54,6 @@ void HoldAndHeal(engine::Scene& scene, const std::vector<Side>& sides) {
   for (Health* h : scene.FindObjectsOfType<Health>()) h->SetHealthPoints(kTopUp);
 }
 
-int Fighting(engine::Scene& scene) {
-  int n = 0;
-  for (CombatSystem* c : scene.FindObjectsOfType<CombatSystem>()) n += c->Enemy() != nullptr;
-  return n;
-}
-
 void Battle(benchmark::State& state, int sideCount) {
   engine::LogCapture quiet;
   LevelWorld world;

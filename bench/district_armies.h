@@ -19,6 +19,7 @@
 #include "game/army/busy_point_checker.h"
 #include "game/base/car_spawner.h"
 #include "game/base/purchase_zone.h"
+#include "game/combat/combat_system.h"
 #include "game/combat/team_defining.h"
 #include "game/economy/money_manager.h"
 #include "game/economy/side_summary.h"
@@ -41,9 +42,10 @@ struct ExtraBase {
 };
 inline constexpr ExtraBase kExtraBases[] = {{2, {-50, 0, 0}, 90}, {3, {50, 0, 0}, -90}};
 
-// Copies of the rival base for sides 2 and 3, placed before the bake so that
-// their buildings are obstacles on the navigation mesh.
-inline void AddRivalBases(engine::Scene& scene, engine::AssetDatabase& db) {
+// Copies of the rival base for sides 2 and 3 (the first `count` of them),
+// placed before the bake so that their buildings are obstacles on the
+// navigation mesh.
+inline void AddRivalBases(engine::Scene& scene, engine::AssetDatabase& db, int count = 2) {
   engine::LoadContext ctx(kRivalBase, &db);
   auto tmpl = db.LoadTemplate(kRivalBase, ctx);
   engine::GameObject* proto = tmpl ? tmpl->root() : nullptr;
@@ -55,6 +57,7 @@ inline void AddRivalBases(engine::Scene& scene, engine::AssetDatabase& db) {
   engine::GameObject* parent = engine::GameObject::CreateIn(&scene, "StressBases");
   const int shipped = team->teamID;
   for (const ExtraBase& b : kExtraBases) {
+    if (count-- <= 0) break;
     team->teamID = b.team;  // the copy takes its side from its own field when it wakes
     engine::Instantiate(proto, b.position, engine::math::Euler(0, b.yaw, 0), parent->transform());
   }
@@ -106,6 +109,13 @@ inline int BuyEveryBuilding(engine::Scene& scene) {
     if (auto* spawner = building->GetComponent<CarSpawner>()) spawner->SetEnabled(true);
     ++n;
   }
+  return n;
+}
+
+// Fighters with a target.
+inline int Fighting(engine::Scene& scene) {
+  int n = 0;
+  for (CombatSystem* c : scene.FindObjectsOfType<CombatSystem>()) n += c->Enemy() != nullptr;
   return n;
 }
 

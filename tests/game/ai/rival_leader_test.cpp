@@ -330,6 +330,8 @@ TEST_F(RivalLeader, BuysTheMortarOnceTwoArmyStepsAreBought) {
   }
 }
 
+// Broke: every tick of the barracks' healing after a hit sent him home again,
+// and he stalled there for as long as the healing lasted.
 TEST_F(RivalLeader, GoesHomeWhenHisBarracksIsHitUnlessTheHitIsWithinTheShare) {
   struct Case {
     const char* name;
@@ -337,7 +339,7 @@ TEST_F(RivalLeader, GoesHomeWhenHisBarracksIsHitUnlessTheHitIsWithinTheShare) {
     int damage;
     bool defends;
   };
-  for (Case c : {Case{"any change, as shipped", 1, 10, true},
+  for (Case c : {Case{"any hit, as shipped", 1, 10, true},
                  Case{"a small hit above half", 0.5f, 100, false},
                  Case{"a hit below half", 0.5f, 900, true}}) {
     SCOPED_TRACE(c.name);
@@ -361,6 +363,21 @@ TEST_F(RivalLeader, GoesHomeWhenHisBarracksIsHitUnlessTheHitIsWithinTheShare) {
       rt->StepFrames(95);
       EXPECT_NE(ai->CurrentState(), State::BaseDefend);
     }
+  }
+  SCOPED_TRACE("the barracks healing after a hit");
+  Build();
+  Bank({20, 1, 0});
+  production->amountOfDollarsPerOneUnit = 100000;
+  StartIn(State::BankRobbing);
+  ownBarracks->TakeDamage(200);
+  rt->Step();
+  ASSERT_EQ(ai->CurrentState(), State::BaseDefend);
+  rt->StepFrames(95);
+  ai->currentState = State::BankRobbing;
+  for (int tick = 0; tick < 3; ++tick) {
+    ownBarracks->SetHealthPoints(ownBarracks->HealthPoints() + 10);
+    rt->Step();
+    EXPECT_EQ(ai->CurrentState(), State::BankRobbing) << "a rise is no hit";
   }
 }
 
