@@ -145,10 +145,10 @@ def leader_obj(id, side, slotsId, labelId, barracksCtl, joystick=None):
                        {'name': 'CarPoint', 'position': [3.5, 0, -3], 'components': [C('CarPointHandler')]},
                        world_label(labelId, 'TeamHealth', [0, 2.8, 0], '0', size=90, color=[1, 0.95, 0.4, 1], scale=0.012)]}
 
-def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label, more_ids):
+def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label, more_ids, barracks_hp=3000):
   """The pieces of one side's base, positions local to the base root."""
   i = ids
-  barracks_health = (C('PlayerHealth', healthPoints=3000, isOurBarracks=True, explosion=T + 'explosion.json') if side == 0
+  barracks_health = (C('PlayerHealth', healthPoints=barracks_hp, isOurBarracks=True, explosion=T + 'explosion.json') if side == 0
                      else C('EnemyHealth', healthPoints=1500, explosion=T + 'explosion.json'))
   ctl = dict(BARRACKS_TABLE, units=[T + 'soldier_team%d.json' % k for k in range(4)], id=side, isPlayer=side == 0,
              _moneyManager=i['leader'], squadPosesParent=i['poses'], armyOnBase=i['home'], _countUpgradeSystem=i['zone'],
@@ -306,6 +306,8 @@ LEVEL01 = {
   'header': '// Level 1: the district with the player\'s base, one rival base, three banks (the middle one held by\n'
             '// zone guards), street money, the win check, the camera and the level\'s screens and HUD.\n',
   'rival_side': 1, 'rival_template': T + 'rival_base.json', 'difficulty': 1,
+  # The player's barracks: a leader who leaves the rival alone loses it within a quarter of an hour.
+  'player_barracks_hp': 2400,
   'banks': [([-47.8, 0, -15], [0, 0, 0]), ([0, 0, 0], [0, 0, 0]), ([47.8, 0, 15], [0, 180, 0])], 'guarded': [1],
   'snipers': [([-47.75, 0, 15], [0, 0, 0]), ([47.75, 0, -15], [0, 180, 0])],
   'money': [[-5.2, 0, -20], [5.2, 0, 20], [-35.2, 0, -15], [35.2, 0, 15], [-24.8, 0, 15], [24.8, 0, -15], [-15, 0, -35.2],
@@ -325,7 +327,7 @@ def level_scene(L):
   pi = ids_from(1001)
   LEADER = pi['leader']
   player, _ = base_parts(0, pi, 'templates/looks/barracks_blue.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 0, 0],
-                        bc.Ids(1700, 1900))
+                        bc.Ids(1700, 1900), barracks_hp=L.get('player_barracks_hp', 3000))
   JOY = 1500
   lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
   objs = [{'id': 1000, 'name': 'District', 'template': L['district']},

@@ -108,7 +108,7 @@ TEST_F(LevelLoss, SummaryListsBothSidesOfTheDistrictInIdOrder) {
     EXPECT_EQ(base["armed_soldiers"], 0);
     EXPECT_EQ(base["posts_owned"], 0);
   }
-  EXPECT_EQ(sides[0]["barracks_health"], 3000) << "the player's barracks is whole";
+  EXPECT_EQ(sides[0]["barracks_health"], 2400) << "the player's barracks is whole (level 1 gives it 2400)";
   EXPECT_EQ(sides[1]["barracks_health"], 1500) << "the rival barracks is whole";
   EXPECT_TRUE(sides[0]["ai_state"].is_null()) << "the player's side has no AI";
   EXPECT_EQ(sides[1]["ai_state"], "RandomMove") << "the rival leader starts choosing his plans";
@@ -133,7 +133,7 @@ TEST_F(LevelLoss, FallenBarracksSlowsTimeWithTheCameraOnItThenLosesAndRestartsTo
     ++hits;
     if (!health->IsKilled()) world.rt().Step();
   }
-  ASSERT_TRUE(health->IsKilled()) << "3000 health down after 50 hits of 400";
+  ASSERT_TRUE(health->IsKilled()) << "2400 health down after 50 hits of 400";
   EXPECT_LT(engine::Time::timeScale(), 1.0f) << "the fall is in slow motion";
 
   // While it falls: slow motion, the camera on it, and the level not yet lost.
