@@ -386,17 +386,23 @@ TEST_F(RivalLeader, AttackGoesBelowAStandingTowerElseStraightForTheBarracksAndHa
     const char* name;
     bool towerStands;
     bool towerBought;
+    bool baseHasTower = true;
   };
+  // Regression for the last: a base with no tower at all left a missing
+  // tower to look at; it counts as one that fell.
   for (Case c : {Case{"the tower stands", true, true}, Case{"the tower fell", false, true},
-                 Case{"no tower bought", true, false}}) {
+                 Case{"no tower bought", true, false}, Case{"a base without a tower", true, true, false}}) {
     SCOPED_TRACE(c.name);
     Build();
     if (!c.towerStands) enemyTower->isKilled = true;
     if (!c.towerBought) enemyTower->transform()->parent()->gameObject()->SetActive(false);
+    if (!c.baseHasTower) enemyTower->transform()->parent()->SetParent(nullptr);
     StartIn(State::AttackEnemyBase);
     rt->Step();
     ASSERT_TRUE(ai->isEnemyChosen);
-    const Vec3 goal = c.towerStands && c.towerBought
+    ASSERT_EQ(ai->towers.size(), 1u);
+    EXPECT_EQ(ai->towers[0].get() != nullptr, c.baseHasTower);
+    const Vec3 goal = c.towerStands && c.towerBought && c.baseHasTower
                           ? enemyTower->transform()->position() - Vec3(0, 4, 0)
                           : enemyBarracks->transform()->position();
     EXPECT_LT(glm::length(ai->movement - goal), 0.01f);
