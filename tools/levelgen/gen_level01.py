@@ -117,7 +117,7 @@ def conquest_bar(frameId, barId, pos):
             C('Image', imageType='Filled', fillMethod='Horizontal', fillOrigin=0, fillAmount=0, color=[1, 1, 1, 1],
               raycastTarget=False)]}]}
 
-fc.write_templates(write)
+fc.write_templates(write, ROOT)
 
 BARRACKS_TABLE = dict(speedMoneyTaking=5, amountOfDollarsPerOneUnit=100, raisingCostPerUnit=[0, 200, 300, 450, 600, 800],
                       amountOfUnitsPerRank=[0, 2, 3, 3, 4, 4], upgradeCountTime=1, spawnSpeed=3, countOfUnits=4)
@@ -424,6 +424,13 @@ def level_scene(L):
                                                       sizeDelta=[130, 130]), C('Image', color=[1, 1, 1, 0.6], raycastTarget=False)]}]}]})
   objs.append(clan_objects(canvas, hud))
   fc.dress(objs, keep, LEADER, [1200 + k * 20 for k in range(len(banks))], [rot for _, rot in banks])
+  if L['file'] == LEVEL01['file']:
+    # The first level teaches the first moves: walk, pick up street money, buy soldiers, take the west bank.
+    base = [0, 0, -49]
+    fc.level_tutorial(objs, hud, LEADER, [
+      (None, 3, 'DRAG TO MOVE'), (L['money'][6], 4, 'PICK UP THE CASH'),
+      ([base[0] - 3.5, 0, base[2] + 9.5], 1.5, 'STAND STILL TO BUY SOLDIERS'),
+      ([banks[0][0][0], 0, banks[0][0][2] + 9], 6, "STAND IN THE BANK'S RING")])
   scene['objects'] = objs + keep
   with open(ROOT + L['file'], 'w') as f:
     f.write(L['header'])
