@@ -5,6 +5,7 @@ import json, sys, copy
 import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
 import base_content as bc
+import presentation_content as pc
 import feedback_content as fc
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
 T = 'templates/game/'
@@ -200,6 +201,8 @@ def rival_base_template(side, path, header):
   rl = leader_obj(ri['leader'], side, ri['slots'], ri['label'], ri['ctl'])
   rl['position'] = [0, 0, 5.5]
   [c for c in rl['components'] if c['type']=='EnemyAIMovement'][0]['startPos'] = ri['post']
+  pc.dress_base(rival, bc.SIDE_COLORS[side], ri, side)
+  pc.leader_bar(rl, bc.SIDE_COLORS[side], ri['label'])
   rival.append({'id': ri['squad'], 'name': 'Squad', 'children': [rl]})
   # Beside the barracks, not on it: the fallen barracks is removed, and the family's panel still has to open.
   rival.append({'name': 'ClanProgress', 'components': [C('BarrackClanProggressHandler', _playerHealth=ri['barracks'])]})
@@ -211,6 +214,7 @@ def rival_base_template(side, path, header):
                 'children': rival}
   write(path, header, [rival_root])
 
+pc.write_templates(write, ROOT)
 rival_base_template(1, T + 'rival_base.json',
                     '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
                     '// revival, and the buildings it buys (tower, mortar, garage, workshop, soldier level) behind their zones.\n'
@@ -304,6 +308,8 @@ def level_scene(L):
                         bc.Ids(1700, 1900))
   JOY = 1500
   lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
+  pc.dress_base(player, SIDE_COLORS[0], pi, 0)
+  pc.leader_bar(lead, SIDE_COLORS[0], pi['label'])
   objs = [{'id': 1000, 'name': 'District', 'template': L['district']},
           {'name': 'Sun', 'template': 'templates/district/sun.json'},
           {'id': 1400, 'name': 'MainCamera', 'template': 'templates/district/camera.json',
@@ -431,6 +437,14 @@ def level_scene(L):
       (None, 3, 'DRAG TO MOVE'), (L['money'][6], 4, 'PICK UP THE CASH'),
       ([base[0] - 3.5, 0, base[2] + 9.5], 1.5, 'STAND STILL TO BUY SOLDIERS'),
       ([banks[0][0][0], 0, banks[0][0][2] + 9], 6, "STAND IN THE BANK'S RING")])
+  # The mini-map's marks follow their objects and owners, the towers carry bars, the camera keeps the leader in
+  # sight, and the bases' floors take mid tones.
+  posts = next(o for o in objs if o.get('name') == 'SniperPosts')['children']
+  pc.live_minimap(minimap, LEADER, pi['root'], 1100, L['rival_side'], [1200 + k * 20 for k in range(len(banks))],
+                  [p['id'] for p in posts], SIDE_COLORS, 2800)
+  pc.dress_towers(posts, SIDE_COLORS[4])
+  pc.dress_camera(objs)
+  pc.dress_district(objs, ROOT)
   scene['objects'] = objs + keep
   with open(ROOT + L['file'], 'w') as f:
     f.write(L['header'])
