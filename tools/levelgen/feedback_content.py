@@ -3,6 +3,7 @@
 # under light HUD texts, the settings panel's room and the developer overlay (F3 figures, F12 screenshot).
 # The level generator lays the level out and calls `write_templates` and `dress`; edit this, not the scenes.
 
+import math
 import ui_icons
 
 T = 'templates/game/'
@@ -42,12 +43,14 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
     d = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5]); d.update(kw); return C('RectTransform', **d)
   DARK = [0.05, 0.08, 0.16, 0.9]
   hud, canvas = find(HUD), find(CANVAS)
-  # The bank's conquest bar lies on the ground at the far edge of its zone, flat and turned to the camera's side
-  # whichever way the bank faces, with its words above the fill: 8 m up it hid the leader standing under it.
+  # The bank's conquest bar lies on the ground inside its zone, along the edge nearest the camera (the camera looks
+  # north, so that is the south edge whichever way the bank faces), flat and turned to read from the south, with
+  # its words above the fill: 8 m up it hid the leader standing under it, and at the far edge it sat under the HUD.
   for b, rot in zip(bank_ids, bank_rots):
     bar = find(b + 7)
     if not bar: continue
-    bar.update(position=[0, 0.08, 15.6], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
+    near = 9 - 4.5 * round(math.cos(math.radians(rot[1])), 6)  # the zone's centre is 9 m out, 6 m each way
+    bar.update(position=[0, 0.08, near], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
     bar['components'] = [c for c in bar['components'] if c['type'] != 'FaceCamera']
     for c in bar['components']:
       if c['type'] == 'RectTransform': c['sizeDelta'] = [420, 60]
