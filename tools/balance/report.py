@@ -115,7 +115,8 @@ def check_timeline(entry, path, where):
     return entry
 
 
-def read_run(folder, name, build_index):
+def read_run(folder, name, build_index, shown):
+    """`shown` names the file in what the page says (relative to the runs folder)."""
     seed = name[len("seed") : -len(".json")]
     path = os.path.join(folder, name)
     status = read_status(os.path.join(folder, "seed%s.status" % seed))
@@ -123,17 +124,17 @@ def read_run(folder, name, build_index):
         with open(path, encoding="utf-8") as f:
             summary = json.load(f)
     except (OSError, ValueError) as e:
-        return Run(seed, status, None, "%s: unreadable (%s)" % (path, e))
+        return Run(seed, status, None, "%s: unreadable (%s)" % (shown, e))
     timeline = summary.get("timeline") if isinstance(summary, dict) else None
     if not isinstance(timeline, list):
-        return Run(seed, status, None, "%s: timeline: missing (not an autoplay summary)" % path)
+        return Run(seed, status, None, "%s: timeline: missing (not an autoplay summary)" % shown)
     try:
         for i, entry in enumerate(timeline):
             if isinstance(entry, dict) and entry.get("build_index") == build_index:
-                return Run(seed, status, check_timeline(entry, path, "timeline[%d]" % i), "")
+                return Run(seed, status, check_timeline(entry, shown, "timeline[%d]" % i), "")
     except ValueError as e:
         return Run(seed, status, None, str(e))
-    return Run(seed, status, None, "%s: timeline: no entry for build index %d" % (path, build_index))
+    return Run(seed, status, None, "%s: timeline: no entry for build index %d" % (shown, build_index))
 
 
 def read_level(runs_dir, folder_name):
@@ -144,14 +145,16 @@ def read_level(runs_dir, folder_name):
         key=lambda n: int(n[4:-5]),
     )
     seeds = {n[4:-5] for n in names}
-    runs = [read_run(folder, n, level + FIRST_LEVEL_BUILD_INDEX - 1) for n in names]
+    runs = [read_run(folder, n, level + FIRST_LEVEL_BUILD_INDEX - 1, folder_name + "/" + n)
+            for n in names]
     # A run that died before writing its summary still counts as a run.
     for n in sorted(os.listdir(folder)):
         m = re.fullmatch(r"seed([0-9]+)\.status", n)
         if m and m.group(1) not in seeds:
+            status = read_status(os.path.join(folder, n))
             runs.append(
-                Run(m.group(1), read_status(os.path.join(folder, n)), None,
-                    "%s: no summary" % os.path.join(folder, "seed%s.json" % m.group(1)))
+                Run(m.group(1), status, None, "%s/seed%s.json: no summary (exit status %s)" % (
+                    folder_name, m.group(1), "unknown" if status is None else status))
             )
     return level, runs
 

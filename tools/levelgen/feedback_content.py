@@ -33,7 +33,7 @@ def write_templates(write, assets_root):
   counter_icon('icon_gem.json', 'A gem', [0.85, 0.55, 1, 1], 4)
 
 def dress(objs, keep, leader, bank_ids, bank_rots):
-  HUD, CANVAS, SETTINGS, PANEL, CLOSE = 61, 232, 51, 66, 223
+  HUD, CANVAS, SETTINGS, PANEL, CLOSE, MAIN_MENU = 61, 232, 51, 66, 223, 60
   def find(id, among=None):
     for o in (objs + keep) if among is None else among:
       if o.get('id') == id: return o
@@ -45,12 +45,13 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
   hud, canvas = find(HUD), find(CANVAS)
   # The bank's conquest bar lies on the ground inside its zone, along the edge nearest the camera (the camera looks
   # north, so that is the south edge whichever way the bank faces), flat and turned to read from the south, with
-  # its words above the fill: 8 m up it hid the leader standing under it, and at the far edge it sat under the HUD.
+  # its words above the fill, a hand's breadth over the lot's floor plate: 8 m up it hid the leader standing under
+  # it, and at the far edge it sat under the HUD.
   for b, rot in zip(bank_ids, bank_rots):
     bar = find(b + 7)
     if not bar: continue
     near = 9 - 4.5 * round(math.cos(math.radians(rot[1])), 6)  # the zone's centre is 9 m out, 6 m each way
-    bar.update(position=[0, 0.08, near], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
+    bar.update(position=[0, 0.2, near], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
     bar['components'] = [c for c in bar['components'] if c['type'] != 'FaceCamera']
     for c in bar['components']:
       if c['type'] == 'RectTransform': c['sizeDelta'] = [420, 60]
@@ -93,7 +94,12 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
     o = find(id)
     o['components'] = [c for c in o['components'] if c['type'] != 'Image'] + [
       C('RoundImage', color=color, outlineWidth=outline, outlineColor=[0.05, 0.08, 0.16, 0.55], raycastTarget=False)]
-  # Light texts of the HUD get a dark edge: they sit over the bright street.
+  # It waits in the HUD, so that it shows with the HUD when play begins and not under the play button before
+  # (its enabler would move it there then anyway).
+  canvas['children'] = [o for o in canvas['children'] if o is not joy]
+  hud['children'].insert(1, joy)
+  # Light texts of the HUD and of the screen before play get a dark edge: they sit over the bright street (the
+  # level's number is gold).
   def edge(o):
     comps = o.get('components', [])
     types = [c['type'] for c in comps]
@@ -104,6 +110,7 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
         comps.insert(types.index('Text'), C('TextOutline', width=4))
     for ch in o.get('children', []): edge(ch)
   edge(hud)
+  edge(find(MAIN_MENU))
   # The settings panel gets room under its close button.
   panel = find(PANEL)
   for c in panel['components']:
