@@ -43,15 +43,16 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
     d = dict(anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5]); d.update(kw); return C('RectTransform', **d)
   DARK = [0.05, 0.08, 0.16, 0.9]
   hud, canvas = find(HUD), find(CANVAS)
-  # The bank's conquest bar lies on the ground inside its zone, along the edge nearest the camera (the camera looks
-  # north, so that is the south edge whichever way the bank faces), flat and turned to read from the south, with
-  # its words above the fill, a hand's breadth over the lot's floor plate: 8 m up it hid the leader standing under
-  # it, and at the far edge it sat under the HUD.
+  # The bank's conquest bar lies on the ground in its zone, 2 m north of the middle (the camera looks north, so
+  # whichever way the bank faces that is in view while the leader stands in the zone), flat and turned to read from
+  # the south, with its words above the fill, a hand's breadth over the lot's floor plate. 8 m up it hid the leader
+  # standing under it; at the zone's far edge it sat under the HUD, and at the near one behind a bank that faces
+  # north.
   for b, rot in zip(bank_ids, bank_rots):
     bar = find(b + 7)
     if not bar: continue
-    near = 9 - 4.5 * round(math.cos(math.radians(rot[1])), 6)  # the zone's centre is 9 m out, 6 m each way
-    bar.update(position=[0, 0.2, near], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
+    north = 9 + 2 * round(math.cos(math.radians(rot[1])), 6)  # the zone's middle is 9 m out from the bank
+    bar.update(position=[0, 0.2, north], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
     bar['components'] = [c for c in bar['components'] if c['type'] != 'FaceCamera']
     for c in bar['components']:
       if c['type'] == 'RectTransform': c['sizeDelta'] = [420, 60]
