@@ -77,6 +77,9 @@ engine::Color MiniMap::ColorOf(const MiniMapMark& m) const {
 
 bool MiniMap::IsShown(const MiniMapMark& m) {
   if (!m.target) return false;
+  // A base marked by its root outlives its barracks: once the barracks is
+  // destroyed its Health is gone too, and the base with it.
+  if (m.health.WasSet() && !m.health) return false;
   const Health* h = m.health.get();
   return !(h && h->IsKilled());
 }

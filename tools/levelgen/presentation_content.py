@@ -51,7 +51,7 @@ def health_bar(side_color, kind, label_id=None):
                  'components': [rect([0, 0], [1, 1], [(h + 2) / 2, 0], [-(h + 14), 0]),
                                 text('0', 46, [1, 1, 1, 1])]})
   return {'name': 'HealthBar', 'position': [0, 6.6, 0] if building else [0, 2.75, 0],
-          'scale': [0.014] * 3 if building else [0.0095] * 3,
+          'scale': [0.011] * 3 if building else [0.0095] * 3,
           'components': [C('RectTransform', sizeDelta=[w, h]), C('Canvas', renderMode='WorldSpace'), C('FaceCamera'),
                          C('HealthBar', flashTime=0.3, flashColor=[1, 1, 1, 1])],
           'children': [{'name': 'Look', 'components': [rect([0, 0], [1, 1], [0, 0], [0, 0])], 'children': look}]}
@@ -71,7 +71,11 @@ def dress_base(objs, side_color, ids, side):
   for o in objs:
     if o.get('name') == 'Barracks':
       o['components'].append(C('DestructionEffect', debris=T + 'debris.json', size=BARRACKS_BOX))
-      o.setdefault('children', []).append(health_bar(side_color, 'building'))
+      # Just over the roof's edge nearest the camera: over the middle of the roof it stood under the HUD's top
+      # rows while the fight was at the barracks' door.
+      bar = health_bar(side_color, 'building')
+      bar['position'] = [0, BARRACKS_BOX[1] + 0.5, -(BARRACKS_BOX[2] / 2 + 0.2) * back]
+      o.setdefault('children', []).append(bar)
     if o.get('name') == 'CapacityZone':
       dress_capacity_zone(o, ids, back)
   dress_zone_signs(objs, back)
@@ -213,8 +217,10 @@ def live_minimap(minimap, leader, player_base, rival_base, rival_side, banks, po
     by_name['Post%d' % (k + 1)] = area['children'][-1]
     mark('Post%d' % (k + 1), p)
   soldier, lead = next(ids), next(ids)
+  # A soldier's dot is a lighter tint of his side's colour: on the base's and the banks' own blue it still shows.
+  light = [c + (1 - c) * 0.55 for c in colors[0][:3]] + [1]
   area['children'].append({'id': soldier, 'name': 'Soldier', 'components': [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [8, 8]),
-                                                                           image(colors[0], sprite=ui_icons.DISC)]})
+                                                                           image(light, sprite=ui_icons.DISC)]})
   # The leader on top of everything, white ringed in his side's colour.
   area['children'].append({'id': lead, 'name': 'Leader', 'components': [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [18, 18]),
                                                                        image(colors[0], sprite=ui_icons.DISC)],
