@@ -228,23 +228,35 @@ TEST(ReplayFlags, FrameStepsAtTheEndsOfTheirRangeReplay) {
   fs::remove_all(dir);
 }
 
-// Watched in a window at four times the speed, the replay of a headless run
-// still ends as the recorded run did (the test command gives a display).
-TEST_F(RecordedRun, AWindowedReplayAtAChosenSpeedEndsAsRecorded) {
+// Windowed: a headless run watched at four times the speed, and a windowed
+// run (its frames as long as the window made them, its clock the machine's)
+// replayed headless, each end as recorded (the test command gives a display).
+TEST_F(RecordedRun, WindowedRecordingsAndReplaysEndAsRecorded) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "no display";
+  const std::string env =
+      std::string("DISPLAY='") + display + "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
   const fs::path file = dir / "short.turfreplay";
-  RunResult r = RunTurf("--headless --autoplay --scene 2 --seed 1 --seconds 8 --data-dir " +
+  RunResult r = RunTurf("--headless --autoplay --scene 2 --seed 1 --seconds 4 --data-dir " +
                         Quote(dir / "recorded") + " --summary " + Quote(dir / "recorded.json") +
                         " --record " + Quote(file));
   ASSERT_EQ(r.status, 0) << r.output;
   const fs::path shot = dir / "replay.png";
   r = RunTurf("--replay " + Quote(file) + " --replay-speed 4 --data-dir " + Quote(dir / "watched") +
                   " --summary " + Quote(dir / "watched.json") + " --screenshot " + Quote(shot),
-              std::string("DISPLAY='") + display + "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+              env);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(ReadWhole(dir / "watched.json"), ReadWhole(dir / "recorded.json"));
   EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u);
+
+  const fs::path played = dir / "windowed.turfreplay";
+  r = RunTurf("--autoplay --scene 2 --seed 2 --frames 90 --data-dir " + Quote(dir / "player") +
+                  " --summary " + Quote(dir / "player.json") + " --record " + Quote(played),
+              env);
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Replay(played, "developer");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadWhole(dir / "developer.json"), ReadWhole(dir / "player.json"));
 }
 
 }  // namespace
