@@ -55,7 +55,7 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
     bar.update(position=[0, 0.2, north], rotation=[90, -rot[1], 0], scale=[0.02] * 3)
     bar['components'] = [c for c in bar['components'] if c['type'] != 'FaceCamera']
     for c in bar['components']:
-      if c['type'] == 'RectTransform': c['sizeDelta'] = [420, 60]
+      if c['type'] == 'RectTransform': c['sizeDelta'] = [560, 60]  # 11 m: the zone is 12 m across
     bar['children'].append({'id': b + 8, 'name': 'Words', 'components': [
       rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 0], anchoredPosition=[0, 6], sizeDelta=[600, 90]),
       C('TextOutline', width=5),

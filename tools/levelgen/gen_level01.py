@@ -436,7 +436,7 @@ def level_scene(L):
     fc.level_tutorial(objs, hud, LEADER, [
       (None, 3, 'DRAG TO MOVE'), (L['money'][6], 4, 'PICK UP THE CASH'),
       ([base[0] - 3.5, 0, base[2] + 9.5], 1.5, 'STAND STILL TO BUY SOLDIERS'),
-      ([banks[0][0][0], 0, banks[0][0][2] + 9], 6, "STAND IN THE BANK'S RING")])
+      ([banks[0][0][0], 0, banks[0][0][2] + 9], 8.5, "STAND IN THE BANK'S RING")])
   # The mini-map's marks follow their objects and owners, the towers carry bars, the camera keeps the leader in
   # sight, and the bases' floors take mid tones.
   posts = next(o for o in objs if o.get('name') == 'SniperPosts')['children']
