@@ -527,7 +527,10 @@ void PlayLevel(engine::Scene& scene, Level& a) {
     ArmyJoinerPlace(a, at);
     return;
   }
-  if (barracks && a.phase == 2 && barracks->armyInComand.size() < 3 && barracks->army.size() >= 4) {
+  // Not in the middle of an errand: the regroup's walk home would leave a
+  // zone half paid, and the next errand would be cut short the same way.
+  if (barracks && a.phase == 2 && a.errand == Level::Errand::None &&
+      barracks->armyInComand.size() < 3 && barracks->army.size() >= 4) {
     engine::Log("AUTOPLAY: regrouping at the base");
     a.phase = 3;
     return;

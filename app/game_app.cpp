@@ -19,6 +19,7 @@
 #include "engine/assets/load_context.h"
 #include "engine/assets/summary.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/frame_drawing.h"
 #include "engine/core/runtime.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/scene_navigation.h"
@@ -145,6 +146,9 @@ int RunGame(const GameOptions& options) {
   if (o.headless && o.screenshot)
     engine::LogWarning("SCREENSHOT: screenshots need a window; a --headless run writes no " +
                        *o.screenshot);
+  if (o.headless && !o.screenshotsAt.empty())
+    engine::LogWarning("SCREENSHOT: screenshots need a window; a --headless run writes none of " +
+                       std::to_string(o.screenshotsAt.size()) + " asked for by --screenshot-at");
 
   auto dataDir = engine::ResolveDataDir(o.dataDir);
   if (!dataDir.status) {
@@ -309,6 +313,7 @@ int RunGame(const GameOptions& options) {
     const bool unattended = o.autoplay || hasTarget || replay;
     engine::ConsoleProgress progress;
     const size_t faultsBefore = setup.errors().size();
+    size_t nextShot = 0;
     while (!rt.quitRequested()) {
       if (replay && engine::Time::frameCount() >= replay->endFrame()) break;
       if (maxFrames >= 0 && engine::Time::frameCount() >= maxFrames) break;
@@ -320,18 +325,30 @@ int RunGame(const GameOptions& options) {
       // (headless, and windowed with --fixed-dt, so that a demo or a
       // screenshot at a given game time shows the same moment).
       std::optional<float> realStep;
-      if (window && !o.fixedDtGiven) realStep = window->lastFrameSeconds();
+      // (A picture run is not paced, so it steps by the fixed one too.)
+      if (window && !o.fixedDtGiven && !o.shotsOnly) realStep = window->lastFrameSeconds();
       if (replay) {
         realStep.reset();
         std::optional<float> recorded = replay->BeforeFrame(engine::Time::frameCount());
         if (recorded && !replay->fixedStep()) realStep = recorded;
       }
       if (recorder) recorder->BeforeFrame(realStep);
+      // A picture run draws only the second before its next shot.
+      const bool draw = !o.shotsOnly || (nextShot < o.screenshotsAt.size() &&
+                                         engine::Time::timeAsDouble() + 1.0 >=
+                                             o.screenshotsAt[nextShot].first);
+      engine::FrameDrawing::SetEnabled(draw);
       if (realStep)
         rt.Step(*realStep);
       else
         rt.Step();
-      if (window) window->Present();
+      if (window && draw) window->Present();
+      // The frame just shown is the first at or past each shot's game time.
+      while (window && nextShot < o.screenshotsAt.size() &&
+             engine::Time::timeAsDouble() >= o.screenshotsAt[nextShot].first) {
+        if (!window->Screenshot(o.screenshotsAt[nextShot].second)) status = 2;
+        ++nextShot;
+      }
       if (!rt.lastLoadError().empty()) {
         // A scene that cannot be built mid-run (the hub, the next level) would
         // leave an empty world for the rest of the run: end it as unloadable

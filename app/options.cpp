@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <iostream>
 #include <limits>
 
@@ -13,7 +14,8 @@
 namespace {
 constexpr const char* kUsage =
     "usage: turf [--headless] [--data-dir DIR] [--assets DIR] [--scene N] [--frames N | --seconds S]\n"
-    "            [--fixed-dt S] [--seed N] [--autoplay[=play|idle]] [--dev] [--screenshot FILE] [--summary FILE]\n"
+    "            [--fixed-dt S] [--seed N] [--autoplay[=play|idle]] [--dev] [--screenshot FILE]\n"
+    "            [--screenshot-at S:FILE ... [--shots-only]] [--summary FILE]\n"
     "            [--validate] [--log-level info|warning|error] [--network auto|on|off]\n"
     "            [--record FILE | --replay FILE [--replay-speed X]]";
 
@@ -94,6 +96,12 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
                        ->check(CLI::IsMember({"play", "idle"}));
   app.add_flag("--dev", o.dev, "developer keys: F9 wins and F10 loses a level in play");
   app.add_option("--screenshot", o.screenshot, "windowed: write a PNG of the last frame");
+  std::vector<std::string> shotsText;
+  auto* shotsAt = app.add_option("--screenshot-at", shotsText,
+                                 "windowed: write a PNG at game time S (S:FILE, repeatable)");
+  app.add_flag("--shots-only", o.shotsOnly,
+               "with --screenshot-at: draw only the game second before each shot, unpaced")
+      ->needs(shotsAt);
   app.add_option("--summary", o.summary, "write a JSON summary of the run");
   app.add_flag("--validate", o.validate, "load every asset, bake every navigation mesh, exit");
   app.add_option("--log-level", o.logLevel,
@@ -151,6 +159,18 @@ std::optional<int> ParseOptions(int argc, char** argv, GameOptions& o) {
       return fail(error);
     o.seed = whole;
   }
+  for (const std::string& shot : shotsText) {
+    // The time is all before the first colon, so a file name may hold colons.
+    const size_t colon = shot.find(':');
+    if (colon == std::string::npos || colon + 1 == shot.size())
+      return fail("--screenshot-at: expected S:FILE (a game time and a file), got " + Quoted(shot));
+    if (!ParseNumberFlag("--screenshot-at", std::string_view(shot).substr(0, colon), 0.0,
+                         std::numeric_limits<double>::infinity(), number, error))
+      return fail(error);
+    o.screenshotsAt.emplace_back(number, shot.substr(colon + 1));
+  }
+  std::stable_sort(o.screenshotsAt.begin(), o.screenshotsAt.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (speed->count() > 0) {
     if (!ParseNumberFlag("--replay-speed", speedText, kMinReplaySpeed, kMaxReplaySpeed, number,
                          error))

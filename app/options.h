@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct GameOptions {
   bool headless = false;
@@ -21,6 +23,14 @@ struct GameOptions {
   std::string autoplayMode = "play";
   bool dev = false;  // developer keys (win/lose by key) and the autoplay's key fallback
   std::optional<std::string> screenshot;
+  // Windowed: a PNG of the first frame at or past each game time, in the
+  // order of the times (--screenshot-at S:FILE, as often as wanted).
+  std::vector<std::pair<double, std::string>> screenshotsAt;
+  // Draws only the last game second before each of those shots and does not
+  // pace the frames (each steps by the fixed step): an unattended picture
+  // run, many times faster on a software renderer. The game plays frame for
+  // frame the same.
+  bool shotsOnly = false;
   std::optional<std::string> summary;
   bool validate = false;
   // What the console shows; log.txt keeps every line whatever this says.

@@ -65,14 +65,16 @@ std::string CompareContent(const nlohmann::json& recorded, const nlohmann::order
   const nlohmann::ordered_json& is = now["files"];
   if (recorded.value("hash", std::string()) == now["hash"].get<std::string>()) return "";
   std::vector<std::string> differ;
+  // The recorded names come from the file: shown escaped, never as they stand.
+  auto shown = [](const std::string& path) { return engine::EscapeForLog(path, 200); };
   for (auto& [path, hash] : was.items()) {
     if (!is.contains(path))
-      differ.push_back(path + " is gone");
+      differ.push_back(shown(path) + " is gone");
     else if (hash != is[path])
-      differ.push_back(path + " has changed");
+      differ.push_back(shown(path) + " has changed");
   }
   for (auto& [path, hash] : is.items())
-    if (!was.contains(path)) differ.push_back(path + " is new");
+    if (!was.contains(path)) differ.push_back(shown(path) + " is new");
   if (differ.empty()) return "content.hash: differs from the assets folder's";
   std::string line = "content.files: " + differ.front();
   if (differ.size() > 1) line += " (and " + std::to_string(differ.size() - 1) + " more)";
@@ -247,7 +249,10 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   const nlohmann::json& f = *flags;
   r->recordedHeadless_ = read.Bool(f, "flags.", "headless");
   o.scene = static_cast<int>(read.Whole(f, "flags.", "scene", 0, std::numeric_limits<int>::max()));
-  o.fixedDt = static_cast<float>(read.Number(f, "flags.", "fixed_dt", kMinFixedDt, kMaxFixedDt));
+  // The flag's range as the float the step was kept in: --fixed-dt 0.0001 is
+  // recorded as the float nearest to it, a hair below 0.0001.
+  o.fixedDt = static_cast<float>(read.Number(f, "flags.", "fixed_dt", static_cast<float>(kMinFixedDt),
+                                             static_cast<float>(kMaxFixedDt)));
   o.fixedDtGiven = read.Bool(f, "flags.", "fixed_dt_given");
   o.autoplay = false;  // the file plays; the autoplayer only lends its verdict
   r->autoplay_ = read.Bool(f, "flags.", "autoplay");

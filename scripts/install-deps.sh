@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   xvfb xauth
+  python3-matplotlib
 )
 
 missing=()

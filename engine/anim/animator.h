@@ -61,6 +61,8 @@ class Animator : public Component, private AnimatorState {
   using AnimatorState::NextStateName;
   using AnimatorState::Play;
   using AnimatorState::SetLayerWeight;
+  using AnimatorState::GetLayerMask;
+  using AnimatorState::SetLayerMask;
   using AnimatorState::TransitionProgress;
 
   using AnimatorState::SetSpeed;

@@ -266,7 +266,7 @@ class AnimatorControllerParser {
   void ParseLayer(const Json& j, size_t index) {
     std::string object = fmt::format("layers[{}]", index);
     RequireObject(j, object, "");
-    CheckKeys(j, object, {"name", "weight", "defaultState", "states", "transitions"});
+    CheckKeys(j, object, {"name", "weight", "mask", "defaultState", "states", "transitions"});
     AnimatorLayerDef layer;
     layer.name = RequireString(j, "name", object);
     object = fmt::format("{} \"{}\"", object, layer.name);
@@ -275,6 +275,8 @@ class AnimatorControllerParser {
     // it start silent and are faded in by code (the jet pack poses).
     layer.defaultWeight =
         BoundedNumber(j, "weight", object, false, index == 0 ? 1.0f : 0.0f, 0.0f, true, 1.0f);
+
+    if (j.contains("mask")) layer.mask = ParseMask(RequireArray(j, "mask", object), object);
 
     if (!j.contains("states")) throw LoadFault{object, "states", "missing"};
     const Json& states = RequireArray(j, "states", object);
@@ -295,6 +297,24 @@ class AnimatorControllerParser {
         ParseTransition(transitions[i], i, object, layer);
     }
     out_.layers_.push_back(std::move(layer));
+  }
+
+  static AvatarMask ParseMask(const Json& parts, const std::string& object) {
+    AvatarMask mask = AvatarMask::None();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const std::string key = fmt::format("mask[{}]", i);
+      if (!parts[i].is_string())
+        throw LoadFault{object, key, fmt::format("expected a string, got {}", JsonKind(parts[i]))};
+      const std::string name = parts[i].get<std::string>();
+      const auto part = AvatarMask::PartFromName(name);
+      if (!part)
+        throw LoadFault{object, key,
+                        fmt::format("unknown body part {} (expected Root, Body, Head, LeftLeg, "
+                                    "RightLeg, LeftArm, RightArm, LeftFingers or RightFingers)",
+                                    Quoted(name))};
+      mask.SetHumanoidBodyPartActive(*part, true);
+    }
+    return mask;
   }
 
   static void ParseState(const Json& j, size_t index, const std::string& layerObject,

@@ -11,6 +11,7 @@
 //     "parameters": [ {"name": "IsRunning", "type": "bool", "default": false}, ... ],
 //     "layers": [ {
 //       "name": "Base", "weight": 1, "defaultState": "Idle",
+//       "mask": ["Body", "LeftArm", ...],   // optional: the parts it poses (avatar_mask.h)
 //       "states": [ {"name": "Idle", "length": 1.0, "loop": true, "speed": 1}, ... ],
 //       "transitions": [ {
 //         "from": "Idle" | "*",          // "*" is any state of the layer
@@ -30,6 +31,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/anim/avatar_mask.h"
 
 namespace engine {
 
@@ -78,6 +81,7 @@ struct AnimatorTransitionDef {
 struct AnimatorLayerDef {
   std::string name;
   float defaultWeight = 1.0f;  ///< [0..1]
+  AvatarMask mask;             ///< the parts it poses; all unless the file names some
   int defaultState = 0;
   std::vector<AnimatorStateDef> states;
   // Evaluation order: any-state transitions first, then those of the current

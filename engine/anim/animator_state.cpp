@@ -69,7 +69,9 @@ void AnimatorState::Reset() {
   const auto& layerDefs = controller_->Layers();
   for (size_t i = 0; i < layerDefs.size(); ++i) {
     layers_[i] =
-        LayerRuntime{.state = layerDefs[i].defaultState, .weight = layerDefs[i].defaultWeight};
+        LayerRuntime{.state = layerDefs[i].defaultState,
+                     .weight = layerDefs[i].defaultWeight,
+                     .mask = layerDefs[i].mask};
   }
 }
 
@@ -261,6 +263,15 @@ void AnimatorState::SetLayerWeight(int layer, float weight) {
   LayerRuntime* rt = Layer(layer);
   if (!rt) return;
   rt->weight = std::isnan(weight) ? 0.0f : std::clamp(weight, 0.0f, 1.0f);
+}
+
+AvatarMask AnimatorState::GetLayerMask(int layer) const {
+  const LayerRuntime* rt = Layer(layer);
+  return rt ? rt->mask : AvatarMask::None();
+}
+
+void AnimatorState::SetLayerMask(int layer, const AvatarMask& mask) {
+  if (LayerRuntime* rt = Layer(layer)) rt->mask = mask;
 }
 
 std::string_view AnimatorState::CurrentStateName(int layer) const {

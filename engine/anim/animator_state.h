@@ -70,6 +70,10 @@ class AnimatorState {
   int GetLayerIndex(std::string_view layerName) const;  ///< -1 when absent
   float GetLayerWeight(int layer) const;
   void SetLayerWeight(int layer, float weight);  ///< clamped to 0..1
+  // The parts a layer poses: the controller's mask until code hands it another
+  // (Reset goes back to the controller's). A bad layer reads as no parts.
+  AvatarMask GetLayerMask(int layer) const;
+  void SetLayerMask(int layer, const AvatarMask& mask);
 
   std::string_view CurrentStateName(int layer) const;  ///< "" for a bad layer
   int CurrentStateIndex(int layer) const;              ///< -1 for a bad layer
@@ -112,6 +116,7 @@ class AnimatorState {
     float elapsed = 0.0f;   // [s] into the cross-fade
     float duration = 0.0f;  // [s] of the cross-fade
     float weight = 1.0f;
+    AvatarMask mask;
   };
 
   ParamValue* Slot(int id, AnimatorParameterType type, std::string_view nameForLog);

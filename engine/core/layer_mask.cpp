@@ -15,9 +15,9 @@ std::vector<std::string> DefaultNames() {
   n[5] = "UI";
   // The game's own layers, as assets/layers.json names them, so that code and
   // tests that never load the file agree with it.
-  const char* game[] = {"Ground",   "Player",   "EnemyLayer", "EnemyLayer 2", "EnemyLayer 3",
-                        "Neutral",  "Zone",     "Loot",       "Building",     "Vehicle",
-                        "Projectile", "Map"};
+  const char* game[] = {"Ground", "Player",     "EnemyLayer", "EnemyLayer 2", "EnemyLayer 3",
+                        "Neutral", "Zone",      "Loot",       "Building",     "SkinButton",
+                        "Projectile", "Map",    "Vehicle"};
   for (size_t i = 0; i < std::size(game); ++i) n[8 + i] = game[i];
   return n;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/frame_drawing.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
@@ -116,7 +117,7 @@ void Runtime::Step(float realStep) {
   if (scene_) scene_->Compact();
   RunPhase(FramePhase::EndOfFrame);
   Prefs::Commit();
-  RunPhase(FramePhase::Render);                     // 11
+  if (FrameDrawing::enabled()) RunPhase(FramePhase::Render);  // 11
   insideFrame_ = false;
 }
 

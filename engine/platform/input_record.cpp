@@ -157,6 +157,20 @@ uint32_t Crc32(const void* data, size_t size, uint32_t crc) {
 std::unique_ptr<InputRecorder> InputRecorder::Create(const std::filesystem::path& path,
                                                      const nlohmann::ordered_json& header,
                                                      std::string* error) {
+  // An earlier recording may be replaced; any other file is someone's data
+  // (a mistyped --record naming the prefs file, a summary) and is kept.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    std::string start(std::strlen(kInputRecordMagic) + 1, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    if (!in || start != std::string(kInputRecordMagic) + " ") {
+      if (error)
+        *error = "RECORD: " + path.string() +
+                 " exists and is not a recording; it is left as it is (record into a new file)";
+      return nullptr;
+    }
+  }
   std::unique_ptr<InputRecorder> r(new InputRecorder());
   r->path_ = path;
   r->file_ = std::fopen(path.string().c_str(), "wb");

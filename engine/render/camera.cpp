@@ -70,8 +70,36 @@ std::vector<Camera*> Camera::allCameras() {
   return out;
 }
 
+namespace {
+// The rectangle as fractions, kept inside the screen and never empty.
+Vec4 ClampedRect(const Vec4& r) {
+  auto finite = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+  float x = std::clamp(finite(r.x, 0), 0.0f, 1.0f), y = std::clamp(finite(r.y, 0), 0.0f, 1.0f);
+  float w = std::clamp(finite(r.z, 1), 0.0f, 1.0f - x), h = std::clamp(finite(r.w, 1), 0.0f, 1.0f - y);
+  return {x, y, w, h};
+}
+}  // namespace
+
+PixelRect Camera::pixelRect() const {
+  const Vec4 r = ClampedRect(rect);
+  const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+  PixelRect p;
+  p.x = static_cast<int>(std::lround(r.x * sw));
+  p.y = static_cast<int>(std::lround(r.y * sh));
+  p.width = std::max(1, static_cast<int>(std::lround((r.x + r.z) * sw)) - p.x);
+  p.height = std::max(1, static_cast<int>(std::lround((r.y + r.w) * sh)) - p.y);
+  return p;
+}
+
+bool Camera::ContainsScreenPoint(const Vec2& screen) const {
+  const PixelRect p = pixelRect();
+  return screen.x >= static_cast<float>(p.x) && screen.x < static_cast<float>(p.x + p.width) &&
+         screen.y >= static_cast<float>(p.y) && screen.y < static_cast<float>(p.y + p.height);
+}
+
 float Camera::aspect() const {
-  return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  const PixelRect p = pixelRect();
+  return static_cast<float>(p.width) / static_cast<float>(p.height);
 }
 
 Mat4 Camera::ViewMatrix() const {
@@ -132,8 +160,9 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   Vec3 v = WorldToViewportPoint(world);
-  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()),
-          v.z};
+  const PixelRect p = pixelRect();
+  return {static_cast<float>(p.x) + v.x * static_cast<float>(p.width),
+          static_cast<float>(p.y) + v.y * static_cast<float>(p.height), v.z};
 }
 
 namespace {
@@ -158,8 +187,10 @@ Vec3 ViewportToWorld(const Camera& c, float vx, float vy, float depth) {
 }  // namespace
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
-  return ViewportToWorld(*this, screen.x / static_cast<float>(Screen::width()),
-                         screen.y / static_cast<float>(Screen::height()), screen.z);
+  const PixelRect p = pixelRect();
+  return ViewportToWorld(*this, (screen.x - static_cast<float>(p.x)) / static_cast<float>(p.width),
+                         (screen.y - static_cast<float>(p.y)) / static_cast<float>(p.height),
+                         screen.z);
 }
 
 Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
@@ -176,8 +207,10 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const {
-  return ViewportPointToRay({screen.x / static_cast<float>(Screen::width()),
-                             screen.y / static_cast<float>(Screen::height()), 0});
+  const PixelRect p = pixelRect();
+  return ViewportPointToRay({(screen.x - static_cast<float>(p.x)) / static_cast<float>(p.width),
+                             (screen.y - static_cast<float>(p.y)) / static_cast<float>(p.height),
+                             0});
 }
 
 TURF_REGISTER_COMPONENT(Camera, "Camera", Component) {
@@ -188,7 +221,8 @@ TURF_REGISTER_COMPONENT(Camera, "Camera", Component) {
       .Field("clearColor", &Camera::backgroundColor)
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize)
-      .Field("depth", &Camera::depth);
+      .Field("depth", &Camera::depth)
+      .Field("rect", &Camera::rect);
 }
 
 }  // namespace engine

@@ -15,6 +15,12 @@
 
 namespace engine {
 
+// A camera's part of the screen in pixels, origin bottom-left.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
 struct Ray {
   Vec3 origin{0};
   Vec3 direction{0, 0, 1};  ///< unit length
@@ -35,6 +41,11 @@ class Camera : public Component {
   bool orthographic = false;
   float orthographicSize = 5.0f;  ///< [m] half the view's height
   float depth = 0;                ///< cameras draw in rising depth order
+  // The part of the screen it draws into, as fractions (x, y, width, height;
+  // origin bottom-left), clamped to the screen. A camera clears and draws only
+  // its rectangle, so a preview camera with a higher depth shows over part of
+  // the main view. Viewport points are fractions of this rectangle.
+  Vec4 rect{0, 0, 1, 1};
 
   // The first enabled camera tagged "MainCamera", else the first enabled
   // camera; null when none is.
@@ -42,7 +53,11 @@ class Camera : public Component {
   // Every enabled camera, by depth, then by the order they were enabled.
   static std::vector<Camera*> allCameras();
 
-  float aspect() const;  // the screen's width / height
+  float aspect() const;  // the width / height of its rectangle on the screen
+  // Its rectangle in pixels of the current screen (at least one pixel).
+  PixelRect pixelRect() const;
+  // The screen point lies inside its rectangle.
+  bool ContainsScreenPoint(const Vec2& screen) const;
 
   Mat4 ViewMatrix() const;        // world -> GL eye space (Z flipped)
   Mat4 ProjectionMatrix() const;  // GL clip space

@@ -100,6 +100,42 @@ PoseSample CharacterPose::SampleState(std::string_view state, double t) const {
   return p;
 }
 
+bool CharacterPose::SampleLayerState(std::string_view state, double t, PoseSample& out) const {
+  if (state != "Hover" && state != "HoverAim") return false;
+  out = PoseSample{};
+  out.bob = flyBob * Wave(t, 1.0);
+  out.lean = combatLean;
+  out.legsForward = -flyLegsBack;
+  out.legSwing = 4.0f * Wave(t, 1.0);  // a little kick, as if treading air
+  out.armRaise = state == "HoverAim" ? aimRaise : 20.0f;
+  return true;
+}
+
+namespace {
+// Blends `over` into `p` by `w` on the part groups that `mask` holds.
+void BlendMasked(PoseSample& p, const PoseSample& over, float w, const AvatarMask& mask) {
+  using P = AvatarMaskBodyPart;
+  auto l = [w](float& x, float y) { x += (y - x) * w; };
+  if (mask.GetHumanoidBodyPartActive(P::Body) || mask.GetHumanoidBodyPartActive(P::Head)) {
+    l(p.bob, over.bob);
+    l(p.lean, over.lean);
+  }
+  if (mask.GetHumanoidBodyPartActive(P::LeftLeg) || mask.GetHumanoidBodyPartActive(P::RightLeg)) {
+    l(p.legSwing, over.legSwing);
+    l(p.legsForward, over.legsForward);
+  }
+  if (mask.GetHumanoidBodyPartActive(P::LeftArm) || mask.GetHumanoidBodyPartActive(P::RightArm)) {
+    l(p.armSwing, over.armSwing);
+    l(p.armRaise, over.armRaise);
+  }
+}
+
+bool HoldsArms(const AvatarMask& mask) {
+  return mask.GetHumanoidBodyPartActive(AvatarMaskBodyPart::LeftArm) ||
+         mask.GetHumanoidBodyPartActive(AvatarMaskBodyPart::RightArm);
+}
+}  // namespace
+
 PoseSample CharacterPose::Evaluate(const Animator& animator) const {
   if (!animator.HasController() || animator.LayerCount() == 0) return SampleState("Idle", 0);
   PoseSample p = SampleState(animator.CurrentStateName(0), animator.CurrentNormalizedTime(0));
@@ -108,7 +144,7 @@ PoseSample CharacterPose::Evaluate(const Animator& animator) const {
     p = PoseSample::Lerp(p, next, animator.TransitionProgress(0));
   }
   int upper = animator.GetLayerIndex("UpperBody");
-  if (upper > 0) {
+  if (upper > 0 && HoldsArms(animator.GetLayerMask(upper))) {
     auto raiseOf = [&](std::string_view s, double t) {
       if (s == "Aim") return aimRaise;
       if (s == "Shoot") return aimRaise - 10.0f * std::abs(Wave(t, 1.0));  // recoil
@@ -122,6 +158,17 @@ PoseSample CharacterPose::Evaluate(const Animator& animator) const {
     raise *= animator.GetLayerWeight(upper);
     p.armRaise = std::max(p.armRaise, raise);
     if (raise > 0) p.armSwing *= 0.2f;
+  }
+  // The upper layers with poses of their own, bottom to top (the jet pack's).
+  for (int layer = 1; layer < animator.LayerCount(); ++layer) {
+    if (layer == upper) continue;
+    const float w = animator.GetLayerWeight(layer);
+    if (w <= 0) continue;
+    PoseSample over;
+    if (!SampleLayerState(animator.CurrentStateName(layer), animator.CurrentNormalizedTime(layer),
+                          over))
+      continue;
+    BlendMasked(p, over, w, animator.GetLayerMask(layer));
   }
   return p;
 }
@@ -189,7 +236,9 @@ TURF_REGISTER_COMPONENT(CharacterPose, "CharacterPose", Component) {
       .Field("armSwing", &CharacterPose::armSwing)
       .Field("combatLean", &CharacterPose::combatLean)
       .Field("aimRaise", &CharacterPose::aimRaise)
-      .Field("fallAngle", &CharacterPose::fallAngle);
+      .Field("fallAngle", &CharacterPose::fallAngle)
+      .Field("flyLegsBack", &CharacterPose::flyLegsBack)
+      .Field("flyBob", &CharacterPose::flyBob);
 }
 
 }  // namespace engine

@@ -16,6 +16,12 @@
 //   Death           falling over backwards over the state's length, held.
 // An "UpperBody" layer in "Aim" or "Shoot" raises the arms too (Shoot kicks
 // them back); a cross-fade blends the two states' poses.
+// Any other layer in a state with a pose of its own blends it over the layers
+// under it by the layer's weight, on the parts its avatar mask holds:
+//   Hover           flying: legs trailing together, a slow bob, a slight lean;
+//   HoverAim        the same with both arms raised to aim (the minigun).
+// Parts go by group: Body and Head carry bob and lean, either leg the legs,
+// either arm the arms.
 //
 // Known limit: the fall turns the parts about the character's feet, which is
 // right for parts that are direct children of this object.
@@ -56,12 +62,17 @@ class CharacterPose : public Component {
   float combatLean = 8.0f;        ///< [deg]
   float aimRaise = 75.0f;         ///< [deg]
   float fallAngle = 90.0f;        ///< [deg]
+  float flyLegsBack = 25.0f;      ///< [deg] legs trailing while flying
+  float flyBob = 0.06f;           ///< [m]
 
   static constexpr std::array<const char*, 6> kPartNames = {"Body", "LegL", "LegR",
                                                             "Head", "ArmL", "ArmR"};
 
   // The pose of one base-layer state at normalised time `t`.
   PoseSample SampleState(std::string_view state, double t) const;
+  // The pose of a state an upper layer blends over the base; false when the
+  // state has none (that layer then changes nothing).
+  bool SampleLayerState(std::string_view state, double t, PoseSample& out) const;
   // The pose the animator asks for now (layers and cross-fades included).
   PoseSample Evaluate(const Animator& animator) const;
   // Applies a pose to the parts found on waking.

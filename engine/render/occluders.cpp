@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/primitive_mesh.h"
 #include "engine/render/renderer.h"
 
@@ -48,6 +50,14 @@ int OccluderLayer(const GameObject& object) {
   return 0;
 }
 
+bool IsMover(const GameObject& object) {
+  for (const Transform* t = object.transform(); t; t = t->parent()) {
+    const GameObject* g = t->gameObject();
+    if (g->GetComponent<CharacterController>() || g->GetComponent<NavMeshAgent>()) return true;
+  }
+  return false;
+}
+
 bool IsOccluding(const Renderer& r, const OccluderQuery& q) {
   if (r.kind() != Renderer::Kind::Mesh) return false;
   const Transform& t = *r.transform();
@@ -82,6 +92,8 @@ void FindOccluders(const RenderSystem& system, const OccluderQuery& q, std::vect
     if (q.ignore && r->transform()->IsChildOf(q.ignore)) continue;
     if (!IsOccluding(*r, q)) continue;
     if (!q.layers.Contains(OccluderLayer(*r->gameObject()))) continue;
+    // Last: the walk up the parents is the dearest test, and few get this far.
+    if (q.skipMovers && IsMover(*r->gameObject())) continue;
     out.push_back(r);
   }
 }

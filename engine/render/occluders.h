@@ -29,7 +29,15 @@ struct OccluderQuery {
   LayerMask layers = LayerMask::All();
   // Renderers under this transform (the leader's own body) never count.
   const Transform* ignore = nullptr;
+  // People and cars never count when set: a renderer whose object, or one up
+  // its parents, moves by itself (a character controller or a navigation
+  // agent). They share the sides' layers with the barracks, which must fade.
+  bool skipMovers = false;
 };
+
+// True when `object` or one of its parents carries a character controller or
+// a navigation agent.
+bool IsMover(const GameObject& object);
 
 // The layer an object counts as: its own, else its nearest parent's that is
 // not "Default" (a building's parts sit on Default under a "Building" root).

@@ -34,9 +34,12 @@ LeaderRunSpeed* PlayerAIMovement::HermesBootsHandler() const {
 
 void PlayerAIMovement::LookUpBoots() {
   bootsLookedUp_ = true;
-  for (const auto& c : leaderUnit->gameObject()->components()) {
-    if (auto* piece = dynamic_cast<LeaderRunSpeed*>(c.get())) {
-      hermesBootsHandler_.Reset(c.get());
+  // On the leader or on one of his looks (the boots come with a hero skin);
+  // a look not worn is found too and counts only while it is shown.
+  for (engine::Behaviour* b :
+       leaderUnit->gameObject()->GetComponentsInChildren<engine::Behaviour>(true)) {
+    if (auto* piece = dynamic_cast<LeaderRunSpeed*>(b)) {
+      hermesBootsHandler_.Reset(b);
       bootsSpeed_ = piece;
       return;
     }

@@ -24,6 +24,7 @@
 #include "game/army/units_count_upgrade_system.h"
 #include "game/combat/health.h"
 #include "game/economy/money_manager.h"
+#include "game/skins/skin_looks.h"
 
 // [SECTION] registration
 TURF_REGISTER_COMPONENT(UnitsPurchaseController, "UnitsPurchaseController", engine::Behaviour) {
@@ -172,6 +173,9 @@ void UnitsPurchaseController::SpawnUnit() {
     const int shown = std::clamp(unitLvl, 0, static_cast<int>(children.size()) - 1);
     for (size_t i = 0; i < children.size(); ++i)
       children[i]->gameObject()->SetActive(static_cast<int>(i) == shown);
+    // The holder's first frame shows its current look: make it this one, or
+    // the soldier would put his level's gear back off.
+    if (auto* holder = looks->GetComponent<SkinMafiaManager>()) holder->SetCurrentSkin(shown);
   }
   army.emplace_back(soldier);
 

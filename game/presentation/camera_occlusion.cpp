@@ -14,7 +14,8 @@ TURF_REGISTER_COMPONENT(CameraOcclusion, "CameraOcclusion", engine::Behaviour) {
       .Field("radius", &CameraOcclusion::radius, {0, 20})
       .Field("fadedAlpha", &CameraOcclusion::fadedAlpha, {0, 1})
       .Field("fadeSpeed", &CameraOcclusion::fadeSpeed, {0.01, 1000})
-      .Field("occluderLayers", &CameraOcclusion::occluderLayers);
+      .Field("occluderLayers", &CameraOcclusion::occluderLayers)
+      .Field("fadeMovers", &CameraOcclusion::fadeMovers);
 }
 
 engine::Transform* CameraOcclusion::Target() const {
@@ -33,6 +34,7 @@ void CameraOcclusion::LateUpdate() {
     q.radius = std::max(0.0f, radius);
     q.layers = occluderLayers;
     q.ignore = aim;
+    q.skipMovers = !fadeMovers;
     engine::FindOccluders(*system, q, scratch_);
   } else {
     scratch_.clear();

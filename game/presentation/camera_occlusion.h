@@ -24,8 +24,12 @@ class CameraOcclusion : public engine::Behaviour {
   float fadedAlpha = 0.25f;   ///< [0..1] how much of an occluder still shows
   float fadeSpeed = 4.0f;     ///< [1/s] [>0] alpha change per second, in and out
   // Objects that may fade, by their nearest layer that is not Default (the
-  // ground, people and zones never fade).
+  // level leaves out the ground and the zones).
   engine::LayerMask occluderLayers = engine::LayerMask::All();
+  // Soldiers, leaders and cars stay solid even on a layer that fades (a
+  // barracks shares its side's layer with the side's people): one person in
+  // the way hides nothing, and a squad flickering in and out reads as a fault.
+  bool fadeMovers = false;
 
   struct Faded {
     engine::Ref<engine::Renderer> renderer;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/field_codec.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/army/army_formation.h"
@@ -76,14 +77,29 @@ engine::Color MiniMap::ColorOf(const MiniMapMark& m) const {
 
 bool MiniMap::IsShown(const MiniMapMark& m) {
   if (!m.target) return false;
+  // A base marked by its root outlives its barracks: once the barracks is
+  // destroyed its Health is gone too, and the base with it.
+  if (m.health.WasSet() && !m.health) return false;
   const Health* h = m.health.get();
   return !(h && h->IsKilled());
 }
 
-engine::Vec2 MiniMap::MapPoint(const engine::Vec3& world) const {
+float MiniMap::AreaWidth() const {
+  // The area's rectangle is worked out through its parents, which costs an
+  // allocation a call: it is kept until the screen changes size.
+  const engine::Vec2 screen(static_cast<float>(engine::Screen::width()),
+                            static_cast<float>(engine::Screen::height()));
   const engine::RectTransform* a = area.get();
-  const float width = a ? a->rect().width : 0.0f;
-  const float k = span > 0 ? width / span : 0.0f;
+  if (a != widthOf_.get() || screen != widthScreen_) {
+    widthOf_.Reset(a);
+    widthScreen_ = screen;
+    width_ = a ? a->rect().width : 0.0f;
+  }
+  return width_;
+}
+
+engine::Vec2 MiniMap::MapPoint(const engine::Vec3& world) const {
+  const float k = span > 0 ? AreaWidth() / span : 0.0f;
   return engine::Vec2(world.x - worldCenter.x, world.z - worldCenter.y) * k;
 }
 

@@ -65,9 +65,14 @@ class MiniMap : public engine::Behaviour {
 
  private:
   void Place(engine::Image& marker, const engine::Vec3& world) const;
+  float AreaWidth() const;
   void ShowArmy();
   engine::Image* Dot(size_t i);
 
   std::vector<engine::Ref<engine::Image>> dots_;
   int shownDots_ = 0;
+  // The area's width as last worked out, and for which area and screen size.
+  mutable engine::Ref<const engine::RectTransform> widthOf_;
+  mutable engine::Vec2 widthScreen_{0, 0};
+  mutable float width_ = 0;
 };

@@ -21,8 +21,11 @@ TURF_REGISTER_COMPONENT(TutorialGuide, "TutorialGuide", engine::Behaviour) {
       .Field("texts", &G::texts)
       .Field("hand", &G::hand)
       .Field("arrow", &G::arrow)
+      .Field("pathArrow", &G::pathArrow)
       .Field("caption", &G::caption)
       .Field("arrowOffset", &G::arrowOffset)
+      .Field("leadDistance", &G::leadDistance, {0, 10000})  ///< [m] [0..10000]
+      .Field("leadAhead", &G::leadAhead, {0, 100})          ///< [m] [0..100]
       .Field("bob", &G::bob)
       .Field("sway", &G::sway)
       .Field("period", &G::period, {0.05, 60});  ///< [s] [0.05..60]
@@ -44,6 +47,7 @@ void TutorialGuide::HideAll() {
   if (engine::RectTransform* h = hand.get()) h->gameObject()->SetActive(false);
   if (engine::Transform* a = arrow.get()) a->gameObject()->SetActive(false);
   if (engine::Text* c = caption.get()) c->gameObject()->SetActive(false);
+  if (engine::Transform* p = pathArrow.get()) p->gameObject()->SetActive(false);
   showing_ = false;
 }
 
@@ -94,6 +98,22 @@ void TutorialGuide::Update() {
   const float wave = std::sin(clock_ * 2 * 3.14159265f / std::max(period, 0.05f));
   if (engine::Transform* a = arrow.get(); a && target)
     a->SetPosition(target->position() + arrowOffset + engine::Vec3(0, bob * wave, 0));
+  Lead(target);
   if (engine::RectTransform* h = hand.get())
     h->anchoredPosition = handHome_ + engine::Vec2(sway * wave, 0);
+}
+
+void TutorialGuide::Lead(const engine::Transform* target) {
+  engine::Transform* p = pathArrow.get();
+  if (!p) return;
+  const engine::Transform* l = leader.get();
+  engine::Vec3 d = (target && l) ? target->position() - l->position() : engine::Vec3(0);
+  d.y = 0;
+  const float far = glm::length(d);
+  const bool leads = target && l && far > leadDistance && far > 1e-3f;
+  if (p->gameObject()->activeSelf() != leads) p->gameObject()->SetActive(leads);
+  if (!leads) return;
+  d /= far;
+  p->SetPosition(engine::Vec3(l->position().x, 0, l->position().z) + d * leadAhead);
+  p->SetEulerAngles(engine::Vec3(0, glm::degrees(std::atan2(d.x, d.z)), 0));
 }

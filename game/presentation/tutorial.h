@@ -8,6 +8,10 @@
 // step began. A step with a negative radius is done as soon as it is shown
 // (a pointer on a screen the player leaves by a tap, such as the map).
 //
+// A target farther than `leadDistance` is off the screen, so a flat arrow on
+// the ground (`pathArrow`) lies a few metres ahead of the leader, pointing the
+// way to it, until he is near enough to see the arrow over it.
+//
 // The guide acts only in play (or, with `anyState`, in every state). Progress
 // is the index of the next step, kept in the preference store under
 // `prefsKey`, so a guide that was followed to its end never shows again, and
@@ -31,15 +35,18 @@ class TutorialGuide : public engine::Behaviour {
   bool anyState = false;                  ///< acts outside play too (the map has no play state)
   engine::Ref<engine::Transform> leader;  ///< whose walk finishes the steps
   std::vector<engine::Ref<engine::Transform>> targets;  ///< per step; none: a drag-hand step
-  std::vector<float> radii;               ///< per step [m]; below 0: done once shown
-  std::vector<std::string> texts;         ///< per step: the caption
-  engine::Ref<engine::RectTransform> hand;  ///< the screen hand; it sways while shown
-  engine::Ref<engine::Transform> arrow;     ///< the world arrow; it bobs over the target
-  engine::Ref<engine::Text> caption;        ///< the words, on the screen
-  engine::Vec3 arrowOffset{0, 5, 0};        ///< [m] over the target
-  float bob = 0.6f;                         ///< [m] the arrow's bob
-  float sway = 140;                         ///< [canvas units] the hand's swing
-  float period = 1.2f;                      ///< [s] [>0] of the bob and the swing
+  std::vector<float> radii;                             ///< per step [m]; below 0: done once shown
+  std::vector<std::string> texts;                       ///< per step: the caption
+  engine::Ref<engine::RectTransform> hand;              ///< the screen hand; it sways while shown
+  engine::Ref<engine::Transform> arrow;      ///< the world arrow; it bobs over the target
+  engine::Ref<engine::Text> caption;         ///< the words, on the screen
+  engine::Ref<engine::Transform> pathArrow;  ///< the ground arrow to a far target
+  engine::Vec3 arrowOffset{0, 5, 0};         ///< [m] over the target
+  float leadDistance = 12;                   ///< [m] [>=0] farther than this the ground arrow leads
+  float leadAhead = 3;                       ///< [m] [>=0] how far ahead of the leader it lies
+  float bob = 0.6f;                          ///< [m] the arrow's bob
+  float sway = 140;                          ///< [canvas units] the hand's swing
+  float period = 1.2f;                       ///< [s] [>0] of the bob and the swing
 
   int Step() const { return step_; }
   int StepCount() const { return static_cast<int>(radii.size()); }
@@ -56,6 +63,7 @@ class TutorialGuide : public engine::Behaviour {
   void HideAll();
   void Advance();
   engine::Transform* Target() const;
+  void Lead(const engine::Transform* target);
 
   int step_ = 0;
   bool showing_ = false;

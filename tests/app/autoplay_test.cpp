@@ -109,8 +109,10 @@ class AutoplayTwoDistricts : public AutoplayRun {
 
 // Regression: the autoplayer kept its plan across levels, so from the second
 // level on it skipped the banks and went straight for the rival barracks.
+// The rival leader plays to win, so the first level may go undecided past the
+// autoplayer's patience: --dev then ends it by key, and the second one starts.
 TEST_F(AutoplayTwoDistricts, SecondLevelIsPlayedFromTheStartBanksIncluded) {
-  const level_test::GameRun r = Run("--seconds 900");
+  const level_test::GameRun r = Run("--dev --seconds 900");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::string log = ReadAll(dir / "data" / "log.txt");
   const size_t first = log.find("AUTOPLAY: tapping PlayButton");

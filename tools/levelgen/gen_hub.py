@@ -6,6 +6,7 @@
 # returns its objects, and later parts may name the objects of earlier ones by id.
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
+import feedback_content as fc
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
 CAMPAIGN = jc.load(ROOT + 'data/campaign.json')
 STATES = CAMPAIGN['states']
@@ -75,6 +76,7 @@ CANVAS, JOYSTICK, MENU, MENU_TITLE, GO_BUTTON, CLOSE_BUTTON, MAP_MANAGER = 100, 
 STAR0, UTIL0, TEAM_ICON0, TEAM_TEXT0 = 120, 130, 140, 150
 CITY_SWITCH, CITY_MARKER, GEM_LABEL = 160, 161, 162
 GUIDES, HAND0, GUIDE0 = 170, 180, 190
+MAP_TUTORIAL, MAP_TUTORIAL_CAPTION = 300, 301
 STATE0 = 1000  # state k is STATE0 + 10 k
 
 def system_part():
@@ -182,7 +184,10 @@ def build_scene():
   manager, panel = menu_part()
   hands, guides = guides_part()
   objs = system_part() + world_part() + states_part() + character_part() + [manager] + guides
-  objs.append(canvas_part(hud_part() + hands + [panel]))
+  # The first visit's caption, stored as seen once shown (the guides' hands point at the open states).
+  caption, tutorial = fc.map_tutorial(CHARACTER, MAP_TUTORIAL_CAPTION, MAP_TUTORIAL)
+  objs.append(tutorial)
+  objs.append(canvas_part(hud_part() + hands + [caption, panel]))
   return objs
 
 if __name__ == '__main__':

@@ -5,6 +5,7 @@ import json, sys, copy
 import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
 import base_content as bc
+import presentation_content as pc
 import feedback_content as fc
 import npc_content as nc
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
@@ -119,7 +120,7 @@ def conquest_bar(frameId, barId, pos):
             C('Image', imageType='Filled', fillMethod='Horizontal', fillOrigin=0, fillAmount=0, color=[1, 1, 1, 1],
               raycastTarget=False)]}]}
 
-fc.write_templates(write)
+fc.write_templates(write, ROOT)
 
 BARRACKS_TABLE = dict(speedMoneyTaking=5, amountOfDollarsPerOneUnit=100, raisingCostPerUnit=[0, 200, 300, 450, 600, 800],
                       amountOfUnitsPerRank=[0, 2, 3, 3, 4, 4], upgradeCountTime=1, spawnSpeed=3, countOfUnits=4)
@@ -223,6 +224,8 @@ def rival_base_template(side, path, header):
             weaponLootPlace=rrefs['store'], weaponUnlockButton=named(rival, 'WorkshopZone')['id'],
             _towerRepairController=named(rival, 'TowerRepairZone')['id'], minometUnlockControler=named(rival, 'MortarZone')['id'],
             carUnlockController=named(rival, 'GarageZone')['id'], unitLvlUpgrader=named(rival, 'UnitLevelZone')['id'])
+  pc.dress_base(rival, bc.SIDE_COLORS[side], ri, side)
+  pc.leader_bar(rl, bc.SIDE_COLORS[side], ri['label'])
   rival.append({'id': ri['squad'], 'name': 'Squad', 'children': [rl]})
   # Beside the barracks, not on it: the fallen barracks is removed, and the family's panel still has to open.
   rival.append({'name': 'ClanProgress', 'components': [C('BarrackClanProggressHandler', _playerHealth=ri['barracks'])]})
@@ -235,6 +238,7 @@ def rival_base_template(side, path, header):
   nc.add_rival_base(rival_root, write)
   write(path, header, [rival_root])
 
+pc.write_templates(write, ROOT)
 rival_base_template(1, T + 'rival_base.json',
                     '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
                     '// revival, and the buildings it buys (tower, mortar, garage, workshop, soldier level) behind their zones.\n'
@@ -330,6 +334,8 @@ def level_scene(L):
                         bc.Ids(1700, 1900), barracks_hp=L.get('player_barracks_hp', 3000))
   JOY = 1500
   lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
+  pc.dress_base(player, SIDE_COLORS[0], pi, 0)
+  pc.leader_bar(lead, SIDE_COLORS[0], pi['label'])
   objs = [{'id': 1000, 'name': 'District', 'template': L['district']},
           {'name': 'Sun', 'template': 'templates/district/sun.json'},
           {'id': 1400, 'name': 'MainCamera', 'template': 'templates/district/camera.json',
@@ -455,6 +461,21 @@ def level_scene(L):
   objs.append(clan_objects(canvas, hud))
   nc.add_level_content(objs, bank_objs, L.get('rival_stats'), L.get('neutral_guards'))
   fc.dress(objs, keep, LEADER, [1200 + k * 20 for k in range(len(banks))], [rot for _, rot in banks])
+  if L['file'] == LEVEL01['file']:
+    # The first level teaches the first moves: walk, pick up street money, buy soldiers, take the west bank.
+    base = [0, 0, -49]
+    fc.level_tutorial(objs, hud, LEADER, [
+      (None, 3, 'DRAG TO MOVE'), (L['money'][6], 4, 'PICK UP THE CASH'),
+      ([base[0] - 3.5, 0, base[2] + 9.5], 1.5, 'STAND STILL TO BUY SOLDIERS'),
+      ([banks[0][0][0], 0, banks[0][0][2] + 9], 8.5, "STAND IN THE BANK'S RING")])
+  # The mini-map's marks follow their objects and owners, the towers carry bars, the camera keeps the leader in
+  # sight, and the bases' floors take mid tones.
+  posts = next(o for o in objs if o.get('name') == 'SniperPosts')['children']
+  pc.live_minimap(minimap, LEADER, pi['root'], 1100, L['rival_side'], [1200 + k * 20 for k in range(len(banks))],
+                  [p['id'] for p in posts], SIDE_COLORS, 2800)
+  pc.dress_towers(posts, SIDE_COLORS[4])
+  pc.dress_camera(objs)
+  pc.dress_district(objs, ROOT)
   scene['objects'] = objs + keep
   with open(ROOT + L['file'], 'w') as f:
     f.write(L['header'])

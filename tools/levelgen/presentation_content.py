@@ -31,11 +31,11 @@ def text(t, size, color, align='MiddleCenter'):
 
 # --- health bars ---
 def health_bar(side_color, kind, label_id=None):
-  """A bar facing the camera: a dark plate, the icon (a heart over people, a shield over buildings) and the
+  """A bar facing the camera: a dark plate, the icon (a heart over people, a shield over buildings and towers) and the
   fill in the side's colour; over a leader his team's health number sits on the fill. HealthBar finds its
   fill and look itself, so the bar needs no ids and goes into templates as it is."""
-  leader = kind == 'leader'
-  w, h = (340, 72) if leader else (480, 84)
+  leader, building = kind == 'leader', kind == 'building'
+  w, h = (480, 84) if building else (340, 72)
   icon = ui_icons.HEART if leader else ui_icons.SHIELD
   look = [
     {'name': 'Plate', 'components': [rect([0, 0], [1, 1], [0, 0], [0, 0]), image(DARK_PLATE)]},
@@ -50,8 +50,8 @@ def health_bar(side_color, kind, label_id=None):
     look.append({'id': label_id, 'name': 'TeamHealth',
                  'components': [rect([0, 0], [1, 1], [(h + 2) / 2, 0], [-(h + 14), 0]),
                                 text('0', 46, [1, 1, 1, 1])]})
-  return {'name': 'HealthBar', 'position': [0, 2.75, 0] if leader else [0, 6.6, 0],
-          'scale': [0.012] * 3 if leader else [0.014] * 3,
+  return {'name': 'HealthBar', 'position': [0, 6.6, 0] if building else [0, 2.75, 0],
+          'scale': [0.011] * 3 if building else [0.0095] * 3,
           'components': [C('RectTransform', sizeDelta=[w, h]), C('Canvas', renderMode='WorldSpace'), C('FaceCamera'),
                          C('HealthBar', flashTime=0.3, flashColor=[1, 1, 1, 1])],
           'children': [{'name': 'Look', 'components': [rect([0, 0], [1, 1], [0, 0], [0, 0])], 'children': look}]}
@@ -64,16 +64,59 @@ def leader_bar(leader, side_color, label_id):
 # --- the barracks: its bar and what it leaves when it falls ---
 BARRACKS_BOX = [10.4, 4.9, 7.4]
 
-def dress_base(objs, side_color, ids):
+def dress_base(objs, side_color, ids, side):
+  # The player's base faces north and the rival bases south: the zones' far side, away from the camera, is +z in
+  # the player's base and -z in a rival's.
+  back = 1 if side == 0 else -1
   for o in objs:
     if o.get('name') == 'Barracks':
       o['components'].append(C('DestructionEffect', debris=T + 'debris.json', size=BARRACKS_BOX))
-      o.setdefault('children', []).append(health_bar(side_color, 'building'))
+      # Just over the roof's edge nearest the camera: over the middle of the roof it stood under the HUD's top
+      # rows while the fight was at the barracks' door.
+      bar = health_bar(side_color, 'building')
+      bar['position'] = [0, BARRACKS_BOX[1] + 0.5, -(BARRACKS_BOX[2] / 2 + 0.2) * back]
+      o.setdefault('children', []).append(bar)
     if o.get('name') == 'CapacityZone':
-      dress_capacity_zone(o, ids)
+      dress_capacity_zone(o, ids, back)
+  dress_zone_signs(objs, back)
+  dress_towers(objs, side_color)
+
+# --- towers: a base's gunner and a sniper post's sniper ---
+TOWER_HEALTH = ('PlayerHealth', 'EnemyHealth', 'ConquerTowerHealth')
+
+def dress_towers(objs, color):
+  """A bar over the man on each tower (he is what is shot; the bar goes while he is down and returns with the
+  repair or the next owner's sniper)."""
+  for o in objs:
+    if o.get('name') in ('Gunner', 'Sniper') and any(c['type'] in TOWER_HEALTH for c in o.get('components', [])):
+      o.setdefault('children', []).append(health_bar(color, 'tower'))
+    dress_towers(o.get('children', []), color)
 
 # --- purchase zones ---
-def dress_capacity_zone(zone, ids):
+# The sign stands at the pad's far edge, so that the leader paying on the pad (and the bar over his head) is in front
+# of it rather than over it.
+SIGN_AT = [0, 2.4, 2.2]
+
+def zone_sign(rot, title, price_id, price_text, back, title_id=None, title_extra=()):
+  """The zone's sign, facing the camera on a dark plate: its title on top, the price under it with a cash icon."""
+  caption = {'name': 'Title', 'components': [rect([0.5, 1], [0.5, 1], [0, -42], [380, 70]),
+                                             text(title, 44, TITLE_GOLD)] + list(title_extra)}
+  if title_id is not None: caption['id'] = title_id
+  return {'name': 'Sign', 'position': [SIGN_AT[0], SIGN_AT[1], SIGN_AT[2] * back], 'rotation': rot, 'scale': [0.011] * 3,
+    'components': [C('RectTransform', sizeDelta=[400, 220]), C('Canvas', renderMode='WorldSpace'), C('FaceCamera')],
+    'children': [
+      {'name': 'Plate', 'components': [rect([0, 0], [1, 1], [0, 0], [0, 0]), image(DARK_PLATE)]},
+      caption,
+      {'name': 'Cash', 'components': [rect([0.5, 0], [0.5, 0], [-100, 68], [96, 64]), image(CASH_GREEN, sprite=ui_icons.CASH)]},
+      {'id': price_id, 'name': 'Price', 'components': [rect([0.5, 0], [0.5, 0], [50, 68], [220, 100]),
+                                                      text(price_text, 84, [1, 1, 1, 1], align='MiddleLeft')]}]}
+
+def round_fill(ring):
+  # The radial fill drawn through a disc: it sweeps a circle inside the pad's round ring, not a square.
+  for comp in ring['components']:
+    if comp['type'] == 'Image': comp['sprite'] = ui_icons.DISC
+
+def dress_capacity_zone(zone, ids, back):
   """Title over the price with a cash icon, on one plate; the ring's fill round (a disc sprite)."""
   kids = zone['children']
   rot = next((c.get('rotation') for c in kids if c.get('id') == ids['price']), [60, 0, 0])
@@ -81,18 +124,26 @@ def dress_capacity_zone(zone, ids):
   shower = [c for c in title['components'] if c['type'] == 'CapacityTextShower']
   zone['children'] = [c for c in kids if c.get('id') not in (ids['price'], ids['caplabel'])]
   for c in zone['children']:
-    if c.get('id') == ids['ring']:
-      for comp in c['components']:
-        if comp['type'] == 'Image': comp['sprite'] = ui_icons.DISC
-  zone['children'].append({'name': 'Sign', 'position': [0, 2.0, 0], 'rotation': rot, 'scale': [0.011] * 3,
-    'components': [C('RectTransform', sizeDelta=[400, 220]), C('Canvas', renderMode='WorldSpace'), C('FaceCamera')],
-    'children': [
-      {'name': 'Plate', 'components': [rect([0, 0], [1, 1], [0, 0], [0, 0]), image(DARK_PLATE)]},
-      {'id': ids['caplabel'], 'name': 'Capacity', 'components': [rect([0.5, 1], [0.5, 1], [0, -42], [380, 70]),
-                                                                text('CAPACITY', 44, TITLE_GOLD)] + shower},
-      {'name': 'Cash', 'components': [rect([0.5, 0], [0.5, 0], [-100, 68], [96, 64]), image(CASH_GREEN, sprite=ui_icons.CASH)]},
-      {'id': ids['price'], 'name': 'Price', 'components': [rect([0.5, 0], [0.5, 0], [50, 68], [220, 100]),
-                                                          text('100', 84, [1, 1, 1, 1], align='MiddleLeft')]}]})
+    if c.get('id') == ids['ring']: round_fill(c)
+  zone['children'].append(zone_sign(rot, 'CAPACITY', ids['price'], '100', back, ids['caplabel'], shower))
+
+def dress_zone_signs(objs, back):
+  """The base's other purchase zones (tower, mortar, garage, workshop, soldier level, repair): the same sign in
+  place of their loose price and caption, the round fill, and the buy and lock markers beside the plate rather
+  than on it."""
+  for o in objs:
+    kids = o.get('children', [])
+    names = {c.get('name'): c for c in kids}
+    if 'Price' in names and 'Caption' in names and 'FillRing' in names:
+      price, caption = names['Price'], names['Caption']
+      title = next(c['text'] for c in caption['components'] if c['type'] == 'Text')
+      shown = next(c['text'] for c in price['components'] if c['type'] == 'Text')
+      o['children'] = [c for c in kids if c is not price and c is not caption]
+      round_fill(names['FillRing'])
+      for marker in ('BuyMarker', 'LockSign'):
+        if marker in names: names[marker]['position'] = [2.75, SIGN_AT[1], SIGN_AT[2] * back]
+      o['children'].append(zone_sign(price.get('rotation', [60, 0, 0]), title, price['id'], shown, back))
+    dress_zone_signs(o.get('children', []), back)
 
 # --- templates of its own ---
 def write_templates(write, assets_root):
@@ -118,8 +169,11 @@ def dress_camera(objs):
     for c in o['components']:
       if c['type'] == 'CameraFollowing':
         c.update(snapOnStart=True, wideOffsetScale=1.2, widenRate=0.8)
+    # The bases' barracks stand on their sides' layers (that is how they are shot at), so those layers fade too;
+    # the people and cars on them stay solid (CameraOcclusion leaves anything that moves by itself).
     o['components'].append(C('CameraOcclusion', targetHeight=1.2, radius=0.8, fadedAlpha=0.28, fadeSpeed=4,
-                             occluderLayers=['Default', 'Building']))
+                             occluderLayers=['Default', 'Building', 'Player', 'EnemyLayer', 'EnemyLayer 2',
+                                             'EnemyLayer 3', 'Neutral']))
 
 # --- base floors ---
 def _has_path(tmpl, path):
@@ -163,8 +217,10 @@ def live_minimap(minimap, leader, player_base, rival_base, rival_side, banks, po
     by_name['Post%d' % (k + 1)] = area['children'][-1]
     mark('Post%d' % (k + 1), p)
   soldier, lead = next(ids), next(ids)
+  # A soldier's dot is a lighter tint of his side's colour: on the base's and the banks' own blue it still shows.
+  light = [c + (1 - c) * 0.55 for c in colors[0][:3]] + [1]
   area['children'].append({'id': soldier, 'name': 'Soldier', 'components': [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [8, 8]),
-                                                                           image(colors[0], sprite=ui_icons.DISC)]})
+                                                                           image(light, sprite=ui_icons.DISC)]})
   # The leader on top of everything, white ringed in his side's colour.
   area['children'].append({'id': lead, 'name': 'Leader', 'components': [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [18, 18]),
                                                                        image(colors[0], sprite=ui_icons.DISC)],

@@ -385,9 +385,9 @@ void WindowPlatform::RenderScene(Runtime& runtime) {
   SDL_GL_MakeCurrent(s.window, s.context);
   const int w = Screen::width(), h = Screen::height();
   Scene* scene = runtime.activeScene();
-  Camera* cam = Camera::main();
   RenderSystem* sys = scene ? scene->FindSystem<RenderSystem>() : nullptr;
-  if (!cam) {
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  if (cameras.empty()) {
     s.renderer.ClearOnly(Camera{}.backgroundColor, w, h);
   } else {
     static RenderSystem empty;
@@ -395,10 +395,23 @@ void WindowPlatform::RenderScene(Runtime& runtime) {
     const ShadowQuality q = Device::GetShadowQuality();
     opt.shadowsAllowed = q != ShadowQuality::Disable;
     opt.softShadowsAllowed = q == ShadowQuality::All;
-    BuildDrawList(sys ? *sys : empty, *cam, opt, s.drawList);
-    s.renderer.Render(s.drawList, w, h);
+    // By depth: a camera on part of the screen (the shop's preview) draws
+    // over the ones under it; only the first clears what none covers.
+    int drawCalls = 0;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+      BuildDrawList(sys ? *sys : empty, *cameras[i], opt, s.drawList);
+      if (i == 0) {
+        if (!(cameras[0]->pixelRect() == PixelRect{0, 0, w, h}))
+          s.renderer.ClearOnly(cameras[0]->backgroundColor, w, h);
+        s.renderer.Render(s.drawList, w, h, cameras[0]->pixelRect());
+      } else {
+        s.renderer.Render(s.drawList, w, h, cameras[i]->pixelRect());
+      }
+      drawCalls += s.renderer.drawCalls();
+    }
+    ScreenCapture::SetDrawCalls(drawCalls);
   }
-  ScreenCapture::SetDrawCalls(s.renderer.drawCalls());
+  if (cameras.empty()) ScreenCapture::SetDrawCalls(s.renderer.drawCalls());
   s.frameDrawn = true;
 }
 

@@ -646,19 +646,30 @@ void GlRenderer::Shutdown() {
 }
 
 void GlRenderer::Render(const DrawList& list, int width, int height) {
+  Render(list, width, height, PixelRect{0, 0, width, height});
+}
+
+void GlRenderer::Render(const DrawList& list, int width, int height, const PixelRect& viewport) {
   Impl& s = *impl_;
   if (!s.ready) return;
   s.drawCalls = 0;
   s.SyncCustomMeshes(list);
   if (list.light.shadows) s.DrawShadows(list);
   s.EnsureFrame(width, height);
-  glViewport(0, 0, s.frameW, s.frameH);
+  const bool whole = viewport == PixelRect{0, 0, s.frameW, s.frameH};
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  if (!whole) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  }
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!whole) glDisable(GL_SCISSOR_TEST);
   s.DrawScene(list);
   s.DrawBillboards(list);
   glBindVertexArray(0);
+  glViewport(0, 0, s.frameW, s.frameH);
 }
 
 void GlRenderer::ClearOnly(const Color& color, int width, int height) {

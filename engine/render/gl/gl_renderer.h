@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 
 namespace engine {
@@ -32,6 +33,9 @@ class GlRenderer {
   // Draws `list` into the offscreen frame of the given pixel size (made or
   // resized as needed) and leaves that frame bound for later passes.
   void Render(const DrawList& list, int width, int height);
+  // The same into one camera's rectangle of the frame: only that rectangle is
+  // cleared and drawn, so cameras drawn later in depth order show over it.
+  void Render(const DrawList& list, int width, int height, const PixelRect& viewport);
   // Clears the offscreen frame to `color` (no camera in the scene).
   void ClearOnly(const Color& color, int width, int height);
   // Binds the offscreen frame again (for passes drawn after the 3D pass).

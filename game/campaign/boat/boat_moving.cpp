@@ -7,6 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "flow/progression/scene_progression.h"
+#include "game/campaign/map/char_map_move_controller.h"
+#include "game/campaign/map/map_guide.h"
 #include "game/player/camera_following.h"
 
 TURF_REGISTER_COMPONENT(BoatMoving, "BoatMoving", engine::Behaviour) {
@@ -30,7 +32,7 @@ engine::Routine BoatMoving::Arrive() {
     if (shop->transform()->childCount() > 0) shop->transform()->GetChild(0)->gameObject()->SetActive(false);
   }
   CameraFollowing::currentState = CameraFollowing::CameraState::MapOnTarget;
-  if (engine::Behaviour* walker = player.get()) {
+  if (CharMapMoveController* walker = player.get()) {
     walker->SetEnabled(false);
     engine::Transform* t = walker->transform();
     t->SetParent(transform());
@@ -45,7 +47,7 @@ engine::Routine BoatMoving::Arrive() {
     if (!boat) return;
     boat->sailing_ = false;
     boat->landed_ = true;
-    if (engine::Behaviour* guide = boat->mapGuide.get()) guide->SetEnabled(true);
-    if (engine::Behaviour* walker = boat->player.get()) walker->SetEnabled(true);
+    if (MapGuide* guide = boat->mapGuide.get()) guide->SetEnabled(true);
+    if (CharMapMoveController* walker = boat->player.get()) walker->SetEnabled(true);
   });
 }

@@ -11,14 +11,16 @@ namespace engine {
 class Image;
 class Transform;
 }  // namespace engine
+class CharMapMoveController;
+class MapGuide;
 
 class BoatMoving : public engine::Behaviour {
  public:
   static constexpr float kStartDelay = 0.25f, kCrossing = 3;  ///< [s]
 
-  engine::Ref<engine::Behaviour> player;       ///< the map character's controller
+  engine::Ref<CharMapMoveController> player;   ///< the map character's controller
   engine::Ref<engine::Transform> destination;  ///< where the boat lands
-  engine::Ref<engine::Behaviour> mapGuide;     ///< switched on at the landing
+  engine::Ref<MapGuide> mapGuide;              ///< switched on at the landing
   engine::Ref<engine::Image> skinShopImage;    ///< the skin shop button's picture
 
   bool Sailing() const { return sailing_; }

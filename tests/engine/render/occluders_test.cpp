@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/layer_mask.h"
 #include "engine/core/runtime.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 
 using namespace engine;
@@ -94,6 +96,42 @@ TEST(Occluders, LayerOfAPartIsItsNearestNonDefaultParentsAndTheTargetNeverCounts
   FindOccluders(rt.activeScene()->System<RenderSystem>(), q, out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->gameObject(), wall) << "a Default part of a building counts as the building";
+}
+
+TEST(Occluders, PeopleAndCarsOnTheLineCountOnlyWhenAsked) {
+  Runtime rt;
+  const int player = LayerMask::NameToLayer("Player");
+  auto part = [](const char* name, Transform* parent, Vec3 at) {
+    GameObject* g = GameObject::Create(name, parent);
+    g->transform()->SetPosition(at);
+    g->transform()->SetLocalScale(Vec3(2));
+    g->AddComponent<MeshRenderer>();
+    return g;
+  };
+  // On the line of sight, all on the side's layer: the barracks, a soldier's
+  // body under his controller, and a car's shell under its agent.
+  GameObject* barracks = GameObject::Create("Barracks");
+  GameObject* soldier = GameObject::Create("Soldier");
+  GameObject* car = GameObject::Create("Car");
+  for (GameObject* g : {barracks, soldier, car}) g->SetLayer(player);
+  soldier->AddComponent<CharacterController>();
+  car->AddComponent<NavMeshAgent>();
+  GameObject* wall = part("Wall", barracks->transform(), {0, 7, -7});
+  GameObject* body = part("Body", soldier->transform(), {0, 5, -5});
+  part("Shell", car->transform(), {0, 3, -3});
+
+  EXPECT_FALSE(IsMover(*wall));
+  EXPECT_TRUE(IsMover(*body)) << "by its parent's controller";
+
+  OccluderQuery q{.from = {0, 10, -10}, .to = {0, 1, 0}, .radius = 0.3f};
+  q.layers = LayerMask::GetMask({"Player"});
+  std::vector<Renderer*> out;
+  FindOccluders(rt.activeScene()->System<RenderSystem>(), q, out);
+  EXPECT_EQ(out.size(), 3u);
+  q.skipMovers = true;
+  FindOccluders(rt.activeScene()->System<RenderSystem>(), q, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]->gameObject(), wall);
 }
 
 }  // namespace

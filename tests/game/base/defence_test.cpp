@@ -2,12 +2,15 @@
 // target stood and hurt whoever is in the blast then, never close to the
 // mortar and only while its owner lives; the sniper post goes to the lone side
 // standing at it once its soldier has fallen; the tower's gunner shoots what
-// comes in sight.
+// comes in sight (a machine-gun tower turning its top and spinning its barrel
+// only while it fights).
 #include <gtest/gtest.h>
 
 #include "base_rig.h"
+#include "engine/anim/animator.h"
 #include "engine/core/layer_mask.h"
 #include "engine/render/renderer.h"
+#include "game/base/building_colorizing.h"
 #include "game/base/defence.h"
 #include "game/combat/conquer_tower_health.h"
 #include "game/combat/enemy_health.h"
@@ -219,6 +222,87 @@ TEST_F(BaseTest, TheTowersGunnerTurnsToAndShootsWhatComesInSight) {
   rt.StepFrames(60);
   EXPECT_GT(combat->shots, 0);
   EXPECT_GT(glm::dot(gunner->transform()->forward(), Vec3(1, 0, 0)), 0.9f);
+}
+
+
+// [SECTION] machine-gun tower
+
+float Degrees(const engine::Quat& a, const engine::Quat& b) {
+  return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
+}
+
+TEST_F(BaseTest, AMachineGunTurnsItsTopAndSpinsItsBarrelOnlyWhileItFights) {
+  GameObject* top = nullptr;
+  GameObject* barrel = nullptr;
+  auto* gunner = MakeOff<TowerUnitController>("Gunner", {0, 0, 0}, [&](TowerUnitController& t) {
+    ASSERT_TRUE(t.gameObject()->AddComponent<engine::Animator>()->LoadController(
+        std::string(TURF_SOURCE_DIR) + "/assets/anim/people.json"));
+    auto* combat = t.gameObject()->AddComponent<RecordingCombat>();
+    combat->sightRange = 10;
+    combat->whatIsEnemy = Mask("EnemyLayer");
+    t._combatSystem.Reset(combat);
+    t.isGunMachine = true;
+    top = GameObject::Create("Top", t.transform());
+    barrel = GameObject::Create("Barrel", top->transform());
+    t.gunMuchineUpSide.Reset(top->transform());
+    auto* spin = t.gameObject()->AddComponent<MiniGunRotator>();
+    spin->_animator.Reset(t.gameObject()->GetComponent<engine::Animator>());
+    spin->gunRotator.Reset(barrel->transform());
+  }, /*trigger=*/false);
+  const engine::Quat body = gunner->transform()->rotation();
+  EnemyHealth* enemy = MakeUnit("Enemy", {30, 0, 0}, "EnemyLayer");
+  rt.StepFrames(10);
+  EXPECT_LT(Degrees(engine::Quat(1, 0, 0, 0), barrel->transform()->localRotation()), 0.01f)
+      << "nothing in sight: the barrel stands";
+
+  enemy->transform()->SetPosition({5, 0, 0});
+  rt.StepFrames(60);
+  EXPECT_GT(glm::dot(top->transform()->forward(), Vec3(1, 0, 0)), 0.9f);
+  EXPECT_LT(Degrees(body, gunner->transform()->rotation()), 0.01f) << "only the top turns";
+  // 650 degrees a second about its own axis: 6 frames at 1/60 s are 65.
+  const engine::Quat before = barrel->transform()->localRotation();
+  rt.StepFrames(6);
+  EXPECT_NEAR(Degrees(before, barrel->transform()->localRotation()), 65, 2);
+  EXPECT_NEAR(glm::dot(barrel->transform()->forward(), top->transform()->forward()), 1, 1e-4f)
+      << "it spins about the way it points";
+
+  enemy->transform()->SetPosition({30, 0, 0});
+  rt.StepFrames(2);
+  const engine::Quat resting = barrel->transform()->localRotation();
+  rt.StepFrames(30);
+  EXPECT_LT(Degrees(resting, barrel->transform()->localRotation()), 0.01f);
+}
+
+// [SECTION] the mortar's impact marker
+
+TEST_F(BaseTest, TheImpactMarkerPulsesInItsOwnersColourAndStartsHidden) {
+  GameObject* mortar = GameObject::Create("Mortar");
+  mortar->SetActive(false);
+  auto* paint = mortar->AddComponent<BuildingColorizing>();
+  paint->_materials.resize(4);
+  const engine::Color red{0.9f, 0.2f, 0.2f, 1};
+  paint->_materials[2].color = red;
+  paint->id = 2;
+  mortar->SetActive(true);
+  engine::SpriteRenderer* sprite = nullptr;
+  MakeOff<HitZoneAnimator>("Marker", {0, 0, 0}, [&](HitZoneAnimator& h) {
+    sprite = h.gameObject()->AddComponent<engine::SpriteRenderer>();
+    h._spriteRenderer.Reset(sprite);
+    h._buildingColorizing.Reset(paint);
+  }, /*trigger=*/false);
+  rt.Step();
+  EXPECT_FALSE(sprite->gameObject()->activeSelf()) << "hidden until a rocket is on its way";
+  // From full to half brightness in 0.9 s and back, for ever, opaque.
+  float low = 1, high = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    rt.Step();
+    low = std::min(low, sprite->color.r);
+    high = std::max(high, sprite->color.r);
+    EXPECT_NEAR(sprite->color.g / sprite->color.r, red.g / red.r, 1e-3f);
+    EXPECT_FLOAT_EQ(sprite->color.a, 1);
+  }
+  EXPECT_NEAR(low, red.r * 0.5f, 0.02f);
+  EXPECT_NEAR(high, red.r, 0.02f);
 }
 
 }  // namespace

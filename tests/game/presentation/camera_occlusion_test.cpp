@@ -1,8 +1,11 @@
 // The camera keeps the leader in view: what stands between them fades while it
-// is in the way and comes back after; the level opens framed on him.
+// is in the way and comes back after; the level opens framed on him, and the
+// view widens a little while his army is out.
 #include "game/presentation/camera_occlusion.h"
 
 #include "engine/render/renderer.h"
+#include "game/army/army_formation.h"
+#include "game/army/busy_point_checker.h"
 #include "game/player/camera_following.h"
 #include "tests/game/presentation/street_rig.h"
 
@@ -25,14 +28,43 @@ TEST_F(CameraOcclusionTest, TheLevelOpensFramedOnTheLeader) {
       << "and looks at him";
 }
 
+TEST_F(CameraOcclusionTest, TheViewWidensWhileHisArmyIsOutAndNarrowsOnceItIsBack) {
+  engine::GameObject* leader = Find("Leader");
+  auto* formation = leader->AddComponent<ArmyFormation>();
+  formation->numObjects = 0;
+  auto* slot = engine::GameObject::Create("Slot")->AddComponent<BusyPointChecker>();
+  formation->BusyPointCheckers().emplace_back(slot);
+  auto* cam = Find("MainCamera");
+  const Vec3 offset(0, 14, -10);
+  auto seen = [&] { return cam->transform()->position() - leader->transform()->position(); };
+  rt.StepFrames(60);
+  EXPECT_NEAR(glm::distance(seen(), offset), 0.0f, 1e-3f) << "alone: the plain offset";
+
+  engine::GameObject* soldier = engine::GameObject::Create("Soldier");
+  slot->SetIsBusy(true);
+  slot->SetUnit(soldier);
+  rt.StepFrames(10);
+  const float early = glm::length(seen());
+  EXPECT_GT(early, glm::length(offset) + 0.05f) << "starts to widen";
+  EXPECT_LT(early, glm::length(offset) * 1.2f) << "eased, not in one jump";
+  rt.StepFrames(240);
+  EXPECT_NEAR(glm::distance(seen(), offset * 1.25f), 0.0f, 0.02f) << "out to the wide scale, the same way";
+
+  slot->SetUnit(nullptr);
+  slot->SetIsBusy(false);
+  rt.StepFrames(240);
+  EXPECT_NEAR(glm::distance(seen(), offset), 0.0f, 0.02f) << "back in once the army is home";
+}
+
 TEST_F(CameraOcclusionTest, WhatStandsInTheWayFadesAndComesBackOnceHeWalksClear) {
   auto* body = Get<MeshRenderer>("Barracks/Body");
   auto* roof = Get<MeshRenderer>("Barracks/Roof");
   auto* crown = Get<MeshRenderer>("Tree/Crown");
   auto* kerb = Get<MeshRenderer>("Kerb");
   auto* own = Get<MeshRenderer>("Leader/Body");
+  auto* soldier = Get<MeshRenderer>("Soldier/Body");
   auto* occlusion = Get<CameraOcclusion>("MainCamera");
-  ASSERT_TRUE(body && roof && crown && kerb && own && occlusion);
+  ASSERT_TRUE(body && roof && crown && kerb && own && soldier && occlusion);
 
   rt.StepFrames(3);
   EXPECT_LT(Fade(body), 1.0f) << "starts to fade at once";
@@ -45,6 +77,7 @@ TEST_F(CameraOcclusionTest, WhatStandsInTheWayFadesAndComesBackOnceHeWalksClear)
   EXPECT_EQ(Fade(crown), 1.0f);
   EXPECT_EQ(Fade(kerb), 1.0f) << "the ground's layer is not an occluder";
   EXPECT_EQ(Fade(own), 1.0f);
+  EXPECT_EQ(Fade(soldier), 1.0f) << "a soldier in the way on the barracks' own layer stays solid";
 
   Find("Leader")->transform()->SetPosition(Vec3(15, 0, 0));
   rt.StepFrames(60);

@@ -61,6 +61,8 @@ TEST_F(MiniMapTest, ABankTurnsToTheSideThatTookItAndABaseGoesWithItsBarracks) {
   Get<EnemyHealth>("RivalBarracks")->TakeDamage(1000);
   rt.Step();
   EXPECT_FALSE(base->gameObject()->activeSelf()) << "the base's marker goes with its barracks";
+  // Broke: a base marked by its root (as the level marks them) came back once
+  // the barracks itself was destroyed.
   rt.StepFrames(5);
   EXPECT_FALSE(base->gameObject()->activeSelf()) << "and stays gone once the barracks is destroyed";
 }

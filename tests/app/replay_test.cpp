@@ -1,0 +1,262 @@
+// --record and --replay through the executable: an autoplayed stretch of the
+// first district replays to the very same summary; a damaged recording, one
+// made with other content, or one replayed over another player's progress
+// stops with one line that says what is wrong, and plays nothing.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/app/run_turf.h"
+
+namespace fs = std::filesystem;
+using turf_test::ReadWhole;
+using turf_test::RunResult;
+using turf_test::RunTurf;
+
+namespace {
+
+void WriteWhole(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// The stored progress as rows of text (the file's bytes move between it and
+// its write-ahead log as it is opened and closed; the rows are what counts).
+std::string PrefsRows(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < 3; ++c) {
+          const unsigned char* text = sqlite3_column_text(st, c);
+          rows += std::string(text ? reinterpret_cast<const char*>(text) : "") + (c < 2 ? "|" : "\n");
+        }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// One recorded run for the suite: the autoplayer in the first district for
+// a minute and a half of game time, long enough for it to buy and fight.
+class RecordedRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (std::string(TURF_GAME_EXE).empty()) return;
+    root = fs::temp_directory_path() / ("turf_replay_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    recording = root / "run.turfreplay";
+    recorded = RunTurf("--headless --autoplay --scene 2 --seed 4 --seconds 90 --data-dir " +
+                       Quote(root / "recorded") + " --summary " + Quote(root / "recorded.json") +
+                       " --record " + Quote(recording));
+  }
+  static void TearDownTestSuite() {
+    if (!root.empty()) fs::remove_all(root);
+  }
+  void SetUp() override {
+    if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    ASSERT_TRUE(fs::exists(recording)) << recorded.output;
+    dir = root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+
+  RunResult Replay(const fs::path& file, const std::string& data, const std::string& more = "") {
+    return RunTurf("--headless --replay " + Quote(file) + " --data-dir " + Quote(dir / data) +
+                   " --summary " + Quote(dir / (data + ".json")) + " " + more);
+  }
+
+  static inline fs::path root, recording;
+  static inline RunResult recorded;
+  fs::path dir;
+};
+
+TEST_F(RecordedRun, ReplayEndsWithTheRecordedSummaryByteForByte) {
+  const std::string original = ReadWhole(root / "recorded.json");
+  const nlohmann::json summary = nlohmann::json::parse(original, nullptr, false);
+  ASSERT_TRUE(summary.is_object());
+  // The autoplayer played: the leader's side picked up money and the timeline followed it.
+  ASSERT_TRUE(summary.contains("timeline")) << original;
+  ASSERT_FALSE(summary["timeline"].empty());
+  const nlohmann::json& level = summary["timeline"][0];
+  EXPECT_EQ(level["build_index"], 2);
+  EXPECT_GE(level["t"].size(), 18u) << "a sample every 5 game seconds";
+  EXPECT_GT(level["sides"][0]["money_earned"].back().get<int>(), 0) << original;
+
+  const RunResult r = Replay(recording, "replayed");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadWhole(dir / "replayed.json"), original);
+  EXPECT_EQ(r.output.find("differs"), std::string::npos) << r.output;
+  // The replay's own log says what it played.
+  EXPECT_NE(ReadWhole(dir / "replayed" / "log.txt").find("REPLAY: " + recording.string()),
+            std::string::npos);
+
+  // A minute and a half of play is a few kilobytes: ten minutes stay far under a megabyte.
+  EXPECT_LT(fs::file_size(recording), 100u * 1024u);
+}
+
+TEST_F(RecordedRun, AChangedByteStopsTheReplayWithAClearError) {
+  const std::string good = ReadWhole(recording);
+  // One byte in the middle (the events) and one near the end (the end record).
+  for (const size_t at : {good.size() / 2, good.size() - 8}) {
+    SCOPED_TRACE("byte " + std::to_string(at));
+    std::string bad = good;
+    bad[at] = static_cast<char>(bad[at] ^ 0x01);
+    const fs::path file = dir / "damaged.turfreplay";
+    WriteWhole(file, bad);
+    fs::remove(dir / "data.json");
+    const RunResult r = Replay(file, "data");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("[error] REPLAY: " + file.string() + ": chunk "), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("damaged"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "data.json")) << "nothing was played";
+  }
+  // Cut short inside a chunk: the file is said to be truncated.
+  const fs::path cut = dir / "cut.turfreplay";
+  WriteWhole(cut, good.substr(0, good.size() - 3));
+  const RunResult r = Replay(cut, "data");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("truncated"), std::string::npos) << r.output;
+}
+
+TEST_F(RecordedRun, ReplayOverAnotherRunsProgressIsRefusedAndTheProgressKept) {
+  // Another player's data directory: the terms accepted on the boot screen.
+  const fs::path other = dir / "other";
+  RunResult r = RunTurf("--headless --autoplay --frames 300 --data-dir " + Quote(other));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const fs::path prefs = other / "prefs.sqlite3";
+  const std::string before = PrefsRows(prefs);
+  ASSERT_NE(before, "");
+  r = RunTurf("--headless --replay " + Quote(recording) + " --data-dir " + Quote(other));
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("[error] REPLAY: " + recording.string() + ": header field prefs: "),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("replay into an empty --data-dir"), std::string::npos) << r.output;
+  EXPECT_EQ(PrefsRows(prefs), before);
+}
+
+TEST_F(RecordedRun, FlagsTheRecordingFixesAreRefusedBesideIt) {
+  for (const char* flag : {"--seed 5", "--autoplay", "--scene 3", "--frames 10", "--record x"}) {
+    SCOPED_TRACE(flag);
+    const RunResult r = Replay(recording, "data", flag);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("usage: turf"), std::string::npos) << r.output;
+  }
+}
+
+// A short recording made with a copy of the assets, then the copy changed.
+class ReplayContent : public turf_test::TurfRun {
+ protected:
+  void SetUp() override {
+    if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
+    TurfRun::SetUp();
+    assets = CopyAssets();
+  }
+  fs::path assets;
+};
+
+TEST_F(ReplayContent, AReplayAgainstOtherContentNamesWhatDiffers) {
+  const fs::path file = dir / "short.turfreplay";
+  RunResult r = RunTurf("--headless --autoplay --frames 30 --assets " + Quote(assets) + " " +
+                        DataDir("recorded") + " --record " + Quote(file));
+  ASSERT_EQ(r.status, 0) << r.output;
+  struct Change {
+    const char* name;
+    void (*apply)(const fs::path& assets);
+    const char* says;
+  };
+  const Change changes[] = {
+      {"a tuning figure", [](const fs::path& a) { std::ofstream(a / "data/economy.json", std::ios::app) << "\n"; },
+       "content.files: data/economy.json has changed"},
+      {"a new file", [](const fs::path& a) { std::ofstream(a / "data/extra.json") << "{}"; },
+       "content.files: data/extra.json is new"},
+      {"a file gone", [](const fs::path& a) { fs::remove(a / "sounds/attack.wav"); },
+       "content.files: sounds/attack.wav is gone"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(assets);
+    assets = CopyAssets();
+    c.apply(assets);
+    r = RunTurf("--headless --replay " + Quote(file) + " --assets " + Quote(assets) + " " +
+                DataDir("replayed"));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("[error] REPLAY: " + file.string() + ": header field " + c.says),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(dir / "replayed" / "prefs.sqlite3")) << "nothing was played";
+  }
+  // The same content again plays.
+  fs::remove_all(assets);
+  assets = CopyAssets();
+  r = RunTurf("--headless --replay " + Quote(file) + " --assets " + Quote(assets) + " " +
+              DataDir("replayed"));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// The frame step is kept as a float: the ends of its range, rounded so,
+// must still read back as steps the flag allows.
+TEST(ReplayFlags, FrameStepsAtTheEndsOfTheirRangeReplay) {
+  if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
+  const fs::path dir = fs::temp_directory_path() / ("turf_replay_dt_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  for (const char* step : {"0.0001", "0.3333333333333333"}) {
+    SCOPED_TRACE(step);
+    const fs::path file = dir / (std::string(step) + ".turfreplay");
+    RunResult r = RunTurf(std::string("--headless --frames 20 --fixed-dt ") + step + " --data-dir " +
+                          Quote(dir / "recorded" / step) + " --summary " + Quote(dir / "recorded.json") +
+                          " --record " + Quote(file));
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = RunTurf("--headless --replay " + Quote(file) + " --data-dir " + Quote(dir / "replayed" / step) +
+                " --summary " + Quote(dir / "replayed.json"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadWhole(dir / "replayed.json"), ReadWhole(dir / "recorded.json"));
+  }
+  fs::remove_all(dir);
+}
+
+// Windowed: a headless run watched at four times the speed, and a windowed
+// run (its frames as long as the window made them, its clock the machine's)
+// replayed headless, each end as recorded (the test command gives a display).
+TEST_F(RecordedRun, WindowedRecordingsAndReplaysEndAsRecorded) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  const std::string env =
+      std::string("DISPLAY='") + display + "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+  const fs::path file = dir / "short.turfreplay";
+  RunResult r = RunTurf("--headless --autoplay --scene 2 --seed 1 --seconds 4 --data-dir " +
+                        Quote(dir / "recorded") + " --summary " + Quote(dir / "recorded.json") +
+                        " --record " + Quote(file));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const fs::path shot = dir / "replay.png";
+  r = RunTurf("--replay " + Quote(file) + " --replay-speed 4 --data-dir " + Quote(dir / "watched") +
+                  " --summary " + Quote(dir / "watched.json") + " --screenshot " + Quote(shot),
+              env);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadWhole(dir / "watched.json"), ReadWhole(dir / "recorded.json"));
+  EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u);
+
+  const fs::path played = dir / "windowed.turfreplay";
+  r = RunTurf("--autoplay --scene 2 --seed 2 --frames 90 --data-dir " + Quote(dir / "player") +
+                  " --summary " + Quote(dir / "player.json") + " --record " + Quote(played),
+              env);
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Replay(played, "developer");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadWhole(dir / "developer.json"), ReadWhole(dir / "player.json"));
+}
+
+}  // namespace
