@@ -407,6 +407,12 @@ std::optional<float> RunReplay::BeforeFrame(int frame) {
 }
 
 void RunReplay::CheckSummary(const std::string& summary) const {
+  if (engine::Time::frameCount() < endFrame_) {
+    // The window was closed before the end: a shorter run, not another one.
+    engine::Log("REPLAY: " + file_ + ": stopped at frame " + std::to_string(engine::Time::frameCount()) +
+                " of " + std::to_string(endFrame_));
+    return;
+  }
   if (!end_ || !end_->contains("summary_fnv")) return;
   const std::string now = Hex64(Fnv1a64(summary.data(), summary.size()));
   if ((*end_)["summary_fnv"] != now)

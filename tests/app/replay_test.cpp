@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/platform/input_record.h"
 #include "tests/app/run_turf.h"
 
 namespace fs = std::filesystem;
@@ -129,6 +130,38 @@ TEST_F(RecordedRun, AChangedByteStopsTheReplayWithAClearError) {
   const RunResult r = Replay(cut, "data");
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("truncated"), std::string::npos) << r.output;
+}
+
+// A recording whose end says another summary (the game's code has changed
+// since): the replay plays it out and says that it ended otherwise.
+TEST_F(RecordedRun, AReplayThatEndsOtherwiseThanRecordedSaysSo) {
+  std::string bytes = ReadWhole(recording);
+  const size_t payload = bytes.rfind("{\"frames\"");
+  ASSERT_NE(payload, std::string::npos);
+  const size_t chunk = bytes[payload - 2] == 'Z' ? payload - 2 : payload - 3;
+  ASSERT_EQ(bytes[chunk], 'Z');
+  nlohmann::json end = nlohmann::json::parse(bytes.substr(payload, bytes.size() - 4 - payload));
+  ASSERT_TRUE(end.contains("summary_fnv"));
+  end["summary_fnv"] = "0123456789abcdef";
+  const std::string text = end.dump();
+  std::string z(1, 'Z');
+  for (size_t v = text.size();; v >>= 7) {
+    z.push_back(static_cast<char>((v & 0x7f) | (v >= 0x80 ? 0x80 : 0)));
+    if (v < 0x80) break;
+  }
+  z += text;
+  const uint32_t crc = engine::Crc32(z.data(), z.size());
+  for (int i = 0; i < 4; ++i) z.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+  const fs::path file = dir / "other-end.turfreplay";
+  WriteWhole(file, bytes.substr(0, chunk) + z);
+
+  const RunResult r = Replay(file, "data");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[warning] REPLAY: " + file.string() +
+                          ": the replayed run ended otherwise than the recorded one"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(ReadWhole(dir / "data.json"), ReadWhole(root / "recorded.json")) << "it played all the same";
 }
 
 TEST_F(RecordedRun, ReplayOverAnotherRunsProgressIsRefusedAndTheProgressKept) {
