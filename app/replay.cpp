@@ -58,12 +58,23 @@ nlohmann::ordered_json DescribeContent(const fs::path& assets) {
   return content;
 }
 
+namespace {
+
+// A text field of a recording, "" when it is missing or not text (json's own
+// value() throws on a field of another type, and the file is outside input).
+std::string TextField(const nlohmann::json& in, const char* key) {
+  const auto it = in.find(key);
+  return it != in.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 std::string CompareContent(const nlohmann::json& recorded, const nlohmann::ordered_json& now) {
   if (!recorded.is_object() || !recorded.contains("files") || !recorded["files"].is_object())
     return "content.files: missing";
   const nlohmann::json& was = recorded["files"];
   const nlohmann::ordered_json& is = now["files"];
-  if (recorded.value("hash", std::string()) == now["hash"].get<std::string>()) return "";
+  if (TextField(recorded, "hash") == now["hash"].get<std::string>()) return "";
   std::vector<std::string> differ;
   // The recorded names come from the file: shown escaped, never as they stand.
   auto shown = [](const std::string& path) { return engine::EscapeForLog(path, 200); };
@@ -239,7 +250,7 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   }
   const nlohmann::json& h = r->recording_.header;
   HeaderReader read(r->file_);
-  if (h.value("game", std::string()) != "turf") read.Fail("game", "not a recording of this game");
+  if (TextField(h, "game") != "turf") read.Fail("game", "not a recording of this game");
   const nlohmann::json* flags = read.Field(h, "", "flags");
   if (flags && !flags->is_object()) read.Fail("flags", "expected an object");
   if (!read.ok()) {

@@ -181,6 +181,49 @@ TEST_F(RecordedRun, ReplayOverAnotherRunsProgressIsRefusedAndTheProgressKept) {
   EXPECT_EQ(PrefsRows(prefs), before);
 }
 
+// Well-formed files whose header cannot be played: each is refused with the
+// field named, before anything is played.
+TEST_F(RecordedRun, HeadersThatCannotBeReplayedAreRefusedByField) {
+  engine::InputRecording real;
+  std::string error;
+  ASSERT_TRUE(engine::ReadInputRecording(recording, real, &error)) << error;
+  struct Case {
+    const char* name;
+    void (*change)(nlohmann::json& header);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"another game", [](nlohmann::json& h) { h["game"] = 5; }, "header field game: not a recording"},
+      {"flags not an object", [](nlohmann::json& h) { h["flags"] = {1}; }, "header field flags: expected an object"},
+      {"a seed as a number", [](nlohmann::json& h) { h["flags"]["seed"] = 4; },
+       "header field flags.seed: expected a whole number"},
+      {"a step of nothing", [](nlohmann::json& h) { h["flags"]["fixed_dt"] = 0; },
+       "header field flags.fixed_dt: expected a number from"},
+      {"no screen", [](nlohmann::json& h) { h["screen"] = {0, 960}; }, "header field screen: expected [width, height]"},
+      {"a content hash as a number", [](nlohmann::json& h) { h["content"]["hash"] = 5; h["content"]["files"]["x.json"] = "0"; },
+       "header field content.files: x.json is gone"},
+      {"a stored value of the wrong kind", [](nlohmann::json& h) { h["prefs"] = {{"PlayerMoney", "int", "lots"}}; },
+       "header field prefs[0]: kind and value do not match"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json header = real.header;
+    c.change(header);
+    const fs::path file = dir / "header.turfreplay";
+    fs::remove(file);
+    {
+      auto writer = engine::InputRecorder::Create(file, nlohmann::ordered_json(header), &error);
+      ASSERT_TRUE(writer) << error;
+      ASSERT_TRUE(writer->Finish({{"frames", 10}}, &error)) << error;
+    }
+    fs::remove_all(dir / "data");
+    const RunResult r = Replay(file, "data");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("[error] REPLAY: " + file.string() + ": " + c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "data.json")) << "nothing was played";
+  }
+}
+
 TEST_F(RecordedRun, FlagsTheRecordingFixesAreRefusedBesideIt) {
   for (const char* flag : {"--seed 5", "--autoplay", "--scene 3", "--frames 10", "--record x"}) {
     SCOPED_TRACE(flag);
