@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/skin_shop_autoplay.h"
 
 #include <algorithm>
 #include <array>
@@ -147,6 +148,7 @@ struct Autoplay {
   bool endedByKey = false;
   bool finished = false;
   bool replayed = false;  // a replay gives its verdict; it does not play
+  SkinShopPlay shop;      // a visit of the skin shop, before a state is picked
 };
 
 Autoplay& State() {
@@ -626,6 +628,7 @@ bool PlayMap(engine::Runtime& rt, engine::Scene& scene, Autoplay& a) {
   const auto* walker = scene.FindObjectOfType<CharMapMoveController>();
   const auto* menu = scene.FindObjectOfType<UIMapManager>();
   if (!walker || walker->IsHit() || walker->Walking() || (menu && menu->OpenState())) return false;
+  if (level.playFrames >= kReadFrames && PlaySkinShop(scene, a.loadsSeen, a.shop)) return true;
   UsaStateController* pick = nullptr;
   for (UsaStateController* s : states)
     if (s->gameObject()->CompareTag(UsaStateController::kOpenTag) && (!pick || s->ID() < pick->ID())) pick = s;

@@ -6,6 +6,7 @@
 # returns its objects, and later parts may name the objects of earlier ones by id.
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
+import skin_content
 import feedback_content as fc
 from base_content import SIDE_COLORS  # the sides' colours as the districts paint them, by side id
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
@@ -240,7 +241,7 @@ def build_scene():
   caption, tutorial = fc.map_tutorial(CHARACTER, MAP_TUTORIAL_CAPTION, MAP_TUTORIAL)
   objs.append(tutorial)
   objs.append(canvas_part(hud_part() + hands + [caption, panel, notices_part()]))
-  return objs
+  return skin_content.add_shop(objs, camera=CAMERA, character=CHARACTER, canvas=CANVAS)
 
 if __name__ == '__main__':
   write_templates()
