@@ -99,9 +99,15 @@ nlohmann::ordered_json DescribePrefs(const engine::PrefsStore& store) {
     row.push_back(e.key);
     row.push_back(std::string(engine::PrefKindName(e.kind)));
     switch (e.kind) {
-      case engine::PrefKind::Int: row.push_back(e.intValue); break;
-      case engine::PrefKind::Float: row.push_back(static_cast<double>(e.floatValue)); break;
-      case engine::PrefKind::String: row.push_back(e.stringValue); break;
+      case engine::PrefKind::Int:
+        row.push_back(e.intValue);
+        break;
+      case engine::PrefKind::Float:
+        row.push_back(static_cast<double>(e.floatValue));
+        break;
+      case engine::PrefKind::String:
+        row.push_back(e.stringValue);
+        break;
     }
     list.push_back(std::move(row));
   }
@@ -211,8 +217,8 @@ class HeaderReader {
     const nlohmann::json* v = Field(in, path, key, required);
     if (!v) return def;
     if (!v->is_number_integer() || v->get<int64_t>() < min || v->get<int64_t>() > max) {
-      Fail(path + key, "expected a whole number from " + std::to_string(min) + " to " +
-                           std::to_string(max));
+      Fail(path + key,
+           "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
       return def;
     }
     return v->get<int64_t>();
@@ -223,7 +229,8 @@ class HeaderReader {
     if (!v) return min;
     if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min ||
         v->get<double>() > max) {
-      Fail(path + key, "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
+      Fail(path + key,
+           "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
       return min;
     }
     return v->get<double>();
@@ -262,8 +269,8 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   o.scene = static_cast<int>(read.Whole(f, "flags.", "scene", 0, std::numeric_limits<int>::max()));
   // The flag's range as the float the step was kept in: --fixed-dt 0.0001 is
   // recorded as the float nearest to it, a hair below 0.0001.
-  o.fixedDt = static_cast<float>(read.Number(f, "flags.", "fixed_dt", static_cast<float>(kMinFixedDt),
-                                             static_cast<float>(kMaxFixedDt)));
+  o.fixedDt = static_cast<float>(read.Number(
+      f, "flags.", "fixed_dt", static_cast<float>(kMinFixedDt), static_cast<float>(kMaxFixedDt)));
   o.fixedDtGiven = read.Bool(f, "flags.", "fixed_dt_given");
   o.autoplay = false;  // the file plays; the autoplayer only lends its verdict
   r->autoplay_ = read.Bool(f, "flags.", "autoplay");
@@ -271,15 +278,15 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   if (const nlohmann::json* seed = read.Field(f, "flags.", "seed")) {
     std::string message;
     uint64_t value = 0;
-    if (!seed->is_string() ||
-        !ParseWholeFlag("seed", seed->get<std::string>(), std::numeric_limits<uint64_t>::max(), value,
-                        message))
+    if (!seed->is_string() || !ParseWholeFlag("seed", seed->get<std::string>(),
+                                              std::numeric_limits<uint64_t>::max(), value, message))
       read.Fail("flags.seed", "expected a whole number of 0 to 18446744073709551615 as text");
     o.seed = value;
   }
   if (const nlohmann::json* network = read.Field(f, "flags.", "network", false)) {
     const std::string n = network->is_string() ? network->get<std::string>() : "";
-    if (n != "auto" && n != "on" && n != "off") read.Fail("flags.network", "expected auto, on or off");
+    if (n != "auto" && n != "on" && n != "off")
+      read.Fail("flags.network", "expected auto, on or off");
     o.network = n;
   }
   r->fixedStep_ = r->recordedHeadless_ || o.fixedDtGiven;
@@ -290,8 +297,9 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
                               std::numeric_limits<int64_t>::max() / 2);
   if (const nlohmann::json* screen = read.Field(h, "", "screen")) {
     if (!screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_integer() ||
-        !(*screen)[1].is_number_integer() || (*screen)[0].get<int>() < 1 || (*screen)[1].get<int>() < 1 ||
-        (*screen)[0].get<int>() > 65535 || (*screen)[1].get<int>() > 65535)
+        !(*screen)[1].is_number_integer() || (*screen)[0].get<int>() < 1 ||
+        (*screen)[1].get<int>() < 1 || (*screen)[0].get<int>() > 65535 ||
+        (*screen)[1].get<int>() > 65535)
       read.Fail("screen", "expected [width, height] in pixels");
     else
       r->width_ = (*screen)[0].get<int>(), r->height_ = (*screen)[1].get<int>();
@@ -327,7 +335,8 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
     r->endFrame_ = lastEvent + 1;
     engine::LogWarning("REPLAY: " + r->file_ +
                        ": no end record (the recorded run was stopped before it ended); playing to "
-                       "frame " + std::to_string(r->endFrame_) + ", the last input recorded");
+                       "frame " +
+                       std::to_string(r->endFrame_) + ", the last input recorded");
   }
   engine::Log("REPLAY: " + r->file_ + ": " + std::to_string(r->recording_.events.size()) +
               " input events over " + std::to_string(r->endFrame_) + " frames");
@@ -373,9 +382,15 @@ bool RunReplay::PreparePrefs(engine::PrefsStore& store) {
   if (held.empty()) {
     for (const auto& e : wanted) {
       switch (e.kind) {
-        case engine::PrefKind::Int: store.SetInt(e.key, e.intValue); break;
-        case engine::PrefKind::Float: store.SetFloat(e.key, e.floatValue); break;
-        case engine::PrefKind::String: store.SetString(e.key, e.stringValue); break;
+        case engine::PrefKind::Int:
+          store.SetInt(e.key, e.intValue);
+          break;
+        case engine::PrefKind::Float:
+          store.SetFloat(e.key, e.floatValue);
+          break;
+        case engine::PrefKind::String:
+          store.SetString(e.key, e.stringValue);
+          break;
       }
     }
     store.Commit();
@@ -388,7 +403,8 @@ bool RunReplay::PreparePrefs(engine::PrefsStore& store) {
       key = i < wanted.size() ? wanted[i].key : held[i].key;
       break;
     }
-  engine::LogError("REPLAY: " + file_ + ": header field prefs: the data directory's stored progress (" +
+  engine::LogError("REPLAY: " + file_ +
+                   ": header field prefs: the data directory's stored progress (" +
                    store.FilePath().string() + ") is not the one the run started from (key \"" +
                    engine::EscapeForLog(key) +
                    "\" differs); replay into an empty --data-dir, which is left as it is here");
@@ -420,8 +436,8 @@ std::optional<float> RunReplay::BeforeFrame(int frame) {
 void RunReplay::CheckSummary(const std::string& summary) const {
   if (engine::Time::frameCount() < endFrame_) {
     // The window was closed before the end: a shorter run, not another one.
-    engine::Log("REPLAY: " + file_ + ": stopped at frame " + std::to_string(engine::Time::frameCount()) +
-                " of " + std::to_string(endFrame_));
+    engine::Log("REPLAY: " + file_ + ": stopped at frame " +
+                std::to_string(engine::Time::frameCount()) + " of " + std::to_string(endFrame_));
     return;
   }
   if (!end_ || !end_->contains("summary_fnv")) return;
