@@ -264,9 +264,12 @@ def shop_objects(camera, character, canvas, main_view=None, settings_button=None
   blocker = _image(BLOCKER, 'AdBlocker', (0, 0), (0, 0), (0, 0), (0, 0, 0, 0.6), active=False)
   blocker['components'][0] = C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
   blocker['components'][1]['raycastTarget'] = True
-  hand = _text(HAND, 'ShopHand', (0, 0), (0, 0), (110, 110), '\u25B2', font=100, color=(1, 0.85, 0.2, 1), active=False)
+  # A plain gold square that pulses where it points (the font has no arrow glyphs).
+  hand = _image(HAND, 'ShopHand', (0, 0), (0, 0), (60, 60), (1, 0.85, 0.2, 1), active=False)
   guide_block = _image(GUIDE_BLOCK, 'GuideBlocker', (0, 0), (0, 0), (0, 0), (0, 0, 0, 0), active=False)
-  guide_block['components'][0] = C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 0.42], sizeDelta=[0, 0])
+  # Under the shop's button and panel, over the rest of the hub: while the guide runs only the shop takes taps.
+  guide_block['components'][0] = C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])
+  guide_block['components'][1]['raycastTarget'] = True
   preview = {'id': PREVIEW, 'name': 'SkinPreviewCamera', 'active': False, 'position': [0, 0, 0],
              'components': [C('Camera', fieldOfView=40, nearClipPlane=0.3, farClipPlane=200, depth=1,
                               rect=[0, round(PANEL_HEIGHT / 1920, 3), 1, round(1 - PANEL_HEIGHT / 1920, 3)]),
@@ -281,7 +284,7 @@ def shop_objects(camera, character, canvas, main_view=None, settings_button=None
               C('SkinShopGuide', hand=HAND, shopButton=OPEN_BUTTON, weaponsTab=WEAPON_TAB, weaponsPanel=WEAPON_PANEL,
                 secondWeapon=S + 210, skinShopObject=PANEL, skinsWeaponsParent=WEAPON_PANEL, blockObject=GUIDE_BLOCK)]}
   opener['components'][0].pop('marker')
-  return [open_button, panel, hand, guide_block, blocker], [preview], [opener]
+  return [guide_block, open_button, panel, hand, blocker], [preview], [opener]
 
 def _find(objs, id):
   for o in objs:

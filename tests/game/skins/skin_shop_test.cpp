@@ -3,11 +3,13 @@
 // sold in, and what the next level and the next start of the game make of it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/text.h"
 #include "flow/game_state/ui_manager.h"
 #include "game/combat/player_health.h"
 #include "game/economy/gems_valute_manager.h"
@@ -190,4 +192,95 @@ TEST_F(SkinShopTest, AnAdCutOffByTheEndOfTheProcessIsReportedCancelledAtTheNextV
   ASSERT_EQ(watches.size(), 1u);
   EXPECT_EQ(watches[0]["placement"], "buying_skin_weapon");
   EXPECT_EQ(watches[0]["result"], "canceled");
+}
+
+// The marker on the shop button: shown a second into the visit when a skin
+// past the first of its tab is not stored as owned and the gems pay for it.
+TEST_F(SkinShopTest, TheAffordabilityMarkerSkipsTheFirstSkinsAndOwnedOnes) {
+  struct Case {
+    const char* what;
+    int gems;
+    std::vector<const char*> owned;
+    bool shown;
+  } cases[] = {
+      {"nothing affordable", 79, {}, false},
+      {"the cheapest gun", 80, {}, true},
+      {"the affordable ones are owned", 110, {"OpenedSkinPrefs1", "OpenedSkinWeaponsPrefs1"}, false},
+      {"the same gems, nothing owned", 110, {}, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* key : c.owned) Prefs::SetInt(key, 1);
+    Prefs::SetInt(GemsValuteManager::countGemsPrefsId, c.gems);
+    world = std::make_unique<LevelWorld>();
+    ASSERT_TRUE(world->Load(level_test::kHubIndex));
+    world->rt().StepFrames(90);
+    EXPECT_EQ(world->Shown("Affordable"), c.shown) << c.what;
+    world.reset();
+    for (const char* key : c.owned) Prefs::SetInt(key, 0);
+  }
+}
+
+// The weapons tab: its buttons show each gun's damage per second, and a gun
+// bought is worn by the leader's weapon holder.
+TEST_F(SkinShopTest, TheWeaponsTabSellsGunsWithTheirDamagePerSecond) {
+  OpenHub(100);
+  ASSERT_TRUE(world->Press("WeaponsTab"));
+  world->rt().StepFrames(2);
+  EXPECT_TRUE(world->Shown("Weapons"));
+  EXPECT_FALSE(world->Shown("Heroes"));
+  ASSERT_TRUE(world->Press("WeaponSkin1"));
+  world->rt().StepFrames(2);
+  engine::Text* stats = world->Named("WeaponSkin1")->transform()->Find("Stats")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(stats->text, "DPS 133");
+  ASSERT_TRUE(world->Press("BuyButton"));
+  world->rt().StepFrames(2);
+  EXPECT_EQ(Prefs::GetInt("OpenedSkinWeaponsPrefs1", 0), 1);
+  EXPECT_EQ(GemsValuteManager::GemsCount(), 20);
+  auto* guns = engine::FindObjectOfType<CharWeaponsController>();
+  ASSERT_NE(guns, nullptr);
+  EXPECT_EQ(guns->CurrentSkin(), 1);
+  const auto unlocks = Events("skin_unlock");
+  ASSERT_EQ(unlocks.size(), 1u);
+  EXPECT_EQ(unlocks[0]["skin_type"], "weapon");
+  EXPECT_EQ(unlocks[0]["skin_name"], "uzi");
+}
+
+// While the shop is open the preview camera flies to the leader, follows him
+// and turns about him; closing the shop switches it off.
+TEST_F(SkinShopTest, ThePreviewCameraOrbitsTheLeaderWhileTheShopIsOpen) {
+  OpenHub(0);
+  engine::GameObject* preview = world->Named("SkinPreviewCamera");
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->activeInHierarchy());
+  world->rt().StepFrames(60);  // its half-second wait and the flight
+  engine::Transform* leader = preview->transform()->parent();
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(leader->gameObject()->name(), "MapCharacter");
+  const engine::Vec3 before = preview->transform()->position() - leader->position();
+  EXPECT_NEAR(engine::math::Distance(before, engine::Vec3(0)), std::sqrt(1.5f * 1.5f + 4 * 4), 0.05f);
+  world->rt().StepFrames(60);
+  const engine::Vec3 after = preview->transform()->position() - leader->position();
+  EXPECT_NEAR(engine::math::Distance(after, engine::Vec3(0)), engine::math::Distance(before, engine::Vec3(0)), 0.05f);
+  EXPECT_GT(engine::math::Distance(before, after), 0.5f) << "it turned about him";
+  ASSERT_TRUE(world->Press("CloseShop"));
+  EXPECT_FALSE(preview->activeInHierarchy());
+  EXPECT_EQ(UIManager::currentState, GameState::None);
+}
+
+// The visit after the second level, with gems: the guide points the way to
+// the second gun and lets go once it is bought.
+TEST_F(SkinShopTest, TheGuideLeadsToTheSecondGunAndLetsGoOnceItIsBought) {
+  Prefs::SetInt("TotalFinishedScenes", 2);
+  OpenHub(100);
+  world->rt().StepFrames(30);
+  EXPECT_TRUE(world->Shown("ShopHand"));
+  EXPECT_TRUE(world->Shown("GuideBlocker"));
+  ASSERT_TRUE(world->Press("WeaponsTab"));
+  ASSERT_TRUE(world->Press("WeaponSkin1"));
+  world->rt().StepFrames(2);
+  ASSERT_TRUE(world->Press("BuyButton"));
+  world->rt().StepFrames(2);
+  EXPECT_EQ(Prefs::GetInt("OpenedSkinWeaponsPrefs1", 0), 1);
+  EXPECT_FALSE(world->Shown("ShopHand"));
+  EXPECT_FALSE(world->Shown("GuideBlocker"));
 }
