@@ -47,6 +47,11 @@ def button(id, name, anchor, pos, size, color, label, target, component, method,
           'children': [text(None, 'Label', (0.5, 0.5), (0, 0), (size[0] - 20, size[1] - 10), label, font=font,
                             color=label_color)]}
 
+def pointer(id, name, anchor, pos, size, color=(1, 0.85, 0.2, 1)):
+  # A plain square marker that pulses or bobs where it points (the font has no arrow glyphs).
+  return {'id': id, 'name': name,
+          'components': [rect(anchor, pos, (size, size)), C('Image', color=list(color), raycastTarget=False)]}
+
 def world_label(name, pos, value, size=110):
   size = min(size, int(size * 9 / max(len(value), 1)))  # a long name in smaller letters, so it stays on its piece
   return {'name': name, 'position': pos, 'rotation': [60, 0, 0], 'scale': [0.012] * 3,
@@ -143,12 +148,13 @@ def menu_part():
   teams = []
   for k in range(3):
     teams.append({'id': TEAM_ICON0 + k, 'name': ['RedTeams', 'GreenTeams', 'YellowTeams'][k],
-                  'components': [rect((0.5, 1), (-130 + 130 * k, -450), (110, 110)), C('Image', color=SIDE_COLORS[k + 1], raycastTarget=False)],
+                  'components': [rect((0.5, 1), (-130 + 130 * k, -490), (110, 110)), C('Image', color=SIDE_COLORS[k + 1], raycastTarget=False)],
                   'children': [text(TEAM_TEXT0 + k, 'Count', (0.5, 0.5), (0, 0), (100, 100), '0', font=60)]})
   panel = {'id': MENU, 'name': 'StateMenu', 'components': [rect((0.5, 0), (0, 120), (760, 760), pivot=(0.5, 0)),
                                                              C('Image', color=[0.07, 0.16, 0.36, 0.94])],
-           'children': [text(MENU_TITLE, 'Title', (0.5, 1), (0, -110), (700, 120), 'STATE', font=84),
-                        text(None, 'Rivals', (0.5, 1), (0, -385), (600, 50), 'RIVALS', font=38, color=(0.8, 0.85, 1, 1))]
+           # The title keeps clear of the close button in the top right corner.
+           'children': [text(MENU_TITLE, 'Title', (0.5, 1), (-30, -110), (620, 120), 'STATE', font=70),
+                        text(None, 'Rivals', (0.5, 1), (0, -400), (600, 50), 'RIVALS', font=38, color=(0.8, 0.85, 1, 1))]
                        + stars + utils + teams +
                        [button(GO_BUTTON, 'GoButton', (0.5, 0), (0, 120), (440, 150), (1, 0.8, 0.1, 1), 'GO!',
                                MAP_MANAGER, 'UIMapManager', 'GoToLvl', font=80),
@@ -167,8 +173,7 @@ def hud_part():
   city = button(CITY_SWITCH, 'CityButton', (1, 1), (-120, -240), (200, 110), (0.3, 0.8, 0.35, 1), 'CITY',
                 CITY_SWITCH, 'MapCityLvlsController', 'GoToCity', font=50)
   city['components'].append(C('MapCityLvlsController', marker=CITY_MARKER))
-  city['children'].append(text(CITY_MARKER, 'Marker', (0.5, 0), (0, -60), (80, 80), '\u25B2', font=60,
-                               color=(1, 0.85, 0.2, 1)))
+  city['children'].append(pointer(CITY_MARKER, 'Marker', (0.5, 0), (0, -50), 44))
   city['children'][-1]['active'] = False
   return [gems, title, city]
 
@@ -178,7 +183,8 @@ def notices_part():
   for u, name in enumerate(UTILITY_NAMES):
     k = NOTICE_OF_UTILITY[u]
     notices[k] = {'id': NOTICE0 + k, 'name': 'Notice%d' % k, 'active': False,
-                  'components': [rect((0.5, 0.5), (0, 330), (820, 300)), C('Image', color=[0.07, 0.16, 0.36, 0.94], raycastTarget=False),
+                  # Below the map, over the open sea, so the state just conquered stays in view.
+                  'components': [rect((0.5, 0.5), (0, -560), (820, 300)), C('Image', color=[0.07, 0.16, 0.36, 0.94], raycastTarget=False),
                                  C('PopUpUINewUtilities')],
                   'children': [text(None, 'Caption', (0.5, 1), (0, -75), (780, 90), 'BASE UTILITY UNLOCKED', font=54,
                                     color=(1, 0.82, 0.3, 1), extra=[C('UnlockedTextAnimator')]),
@@ -208,13 +214,11 @@ def guides_part():
   hands, guides = [], []
   for s in STATES:
     k = s['id']
-    hands.append({'id': HAND0 + k, 'name': 'Hand%d' % k, 'active': False, 'scale': [0.8, 0.8, 1],
-                  'components': [rect((0, 0), (0, 0), (110, 110)),
-                                 C('Text', text='\u25BC', fontSize=100, fontStyle='Bold', alignment='MiddleCenter',
-                                   color=[1, 0.85, 0.2, 1], raycastTarget=False)]})
+    # White, so it shows on a gold state and on the sea alike.
+    hands.append(dict(pointer(HAND0 + k, 'Hand%d' % k, (0, 0), (0, 0), 56, color=(1, 1, 1, 1)), active=False, scale=[0.8, 0.8, 1]))
     guides.append({'id': GUIDE0 + k, 'name': 'Guide%d' % k,
                    'components': [C('MapGuide', hand=HAND0 + k, state=STATE0 + 10 * k, buttonGoToLvltransform=GO_BUTTON,
-                                    offset=[0, 0, -1], enabled=False)]})
+                                    offset=[0, 0, 2.6], enabled=False)]})  # above the state's name
   # The guides that show after the first conquest point at the states it opened; the first state's own guide is
   # the boat's, switched on at the landing.
   return hands, [{'id': GUIDES, 'name': 'Guides', 'components': [
