@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/skin_shop_autoplay.h"
 
 #include <algorithm>
 #include <array>
@@ -29,10 +30,12 @@
 #include "game/base/unit_lvl_upgrader.h"
 #include "game/base/unlock_controllers.h"
 #include "game/base/valute_changer.h"
+#include "game/campaign/boat/boat_moving.h"
 #include "game/campaign/map/campaign_map.h"
 #include "game/campaign/map/char_map_move_controller.h"
 #include "game/campaign/map/ui_map_manager.h"
 #include "game/campaign/map/usa_state_controller.h"
+#include "game/campaign/utilities/base_utilities_unlocker.h"
 #include "game/economy/conquest.h"
 #include "game/economy/gems_valute_manager.h"
 #include "game/economy/loot.h"
@@ -148,6 +151,7 @@ struct Autoplay {
   bool endedByKey = false;
   bool finished = false;
   bool replayed = false;  // a replay gives its verdict; it does not play
+  SkinShopPlay shop;      // a visit of the skin shop, before a state is picked
 };
 
 Autoplay& State() {
@@ -600,14 +604,18 @@ constexpr int kMaxPlaysOfALevel = 6;  // a state lost this often is not going to
 
 bool CampaignMode(const Autoplay& a) { return a.startIndex >= 0 && a.startIndex < kFirstLevelBuildIndex; }
 
-// "gems 2; state 0 conquered, state 1 open, state 2 closed": the map as the
-// stored progress has it.
+// "gems 2; state 0 conquered, state 1 open, state 2 closed; utilities 0 0 0 1 0":
+// the map as the stored progress has it, the base utilities' keys in
+// UtilityState order.
 std::string MapLine(const CampaignMap& map, int buildSize) {
   std::string line = "gems " + std::to_string(engine::Prefs::GetInt(GemsValuteManager::countGemsPrefsId, 0)) + ";";
   for (const CampaignState& s : map.states) {
     const char* how = StoredConquered(s.id) == 1 ? "conquered" : (StoredOpen(map, s.id, buildSize) ? "open" : "closed");
     line += std::string(s.id ? ", " : " ") + "state " + std::to_string(s.id) + " " + how;
   }
+  line += "; utilities";
+  for (int u = 0; u < BaseUtilitiesUnlocker::kUtilities; ++u)
+    line += " " + std::to_string(BaseUtilitiesUnlocker::StoredUnlock(static_cast<UtilityState>(u)));
   return line;
 }
 
@@ -628,9 +636,12 @@ bool PlayMap(engine::Runtime& rt, engine::Scene& scene, Autoplay& a) {
   if (states.empty()) return false;
   for (UsaStateController* s : states)
     if (!s->Settled()) return true;
+  // The first visit: the leader lands before the map takes a tap.
+  if (const auto* boat = scene.FindObjectOfType<BoatMoving>(); boat && boat->Sailing()) return true;
   const auto* walker = scene.FindObjectOfType<CharMapMoveController>();
   const auto* menu = scene.FindObjectOfType<UIMapManager>();
   if (!walker || walker->IsHit() || walker->Walking() || (menu && menu->OpenState())) return false;
+  if (level.playFrames >= kReadFrames && PlaySkinShop(scene, a.loadsSeen, a.shop)) return true;
   UsaStateController* pick = nullptr;
   for (UsaStateController* s : states)
     if (s->gameObject()->CompareTag(UsaStateController::kOpenTag) && (!pick || s->ID() < pick->ID())) pick = s;

@@ -247,7 +247,9 @@ int RunGame(const GameOptions& options) {
   engine::Runtime::Options ro;
   ro.fixedStep = o.fixedDt;
   ro.seed = o.seed;
-  ro.fixedClock = o.headless;
+  // A picture run reads the fixed clock too: its frames take whatever real
+  // time their drawing takes, and the game must not see it.
+  ro.fixedClock = o.headless || o.shotsOnly;
   // A recorded or replayed run reads a clock that starts at a known moment
   // and runs with the game, windowed too, so the replay reads the same dates.
   std::optional<engine::Clock::TimePoint> clockStart;

@@ -164,7 +164,8 @@ nlohmann::ordered_json Describe(const LevelRecord& l) {
   j["scene"] = l.scene;
   j["step"] = kStep;
   j["play_started"] = l.playStarted >= 0 ? nlohmann::ordered_json(Round2(l.playStarted)) : nullptr;
-  j["result"] = l.result.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(l.result);
+  j["result"] =
+      l.result.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(l.result);
   j["ended"] = l.ended >= 0 ? nlohmann::ordered_json(Round2(l.ended)) : nullptr;
   j["t"] = l.t;
   nlohmann::ordered_json sides = nlohmann::ordered_json::array();
@@ -223,12 +224,12 @@ void OnFrame(engine::Runtime& rt) {
 
 // After the end of frame's scene load: a level loaded this frame is followed from its first frame.
 const bool kLoadHook = engine::RegisterFrameHook(engine::FramePhase::SceneLoaded, 200, OnLoaded);
-const bool kUnloadHook =
-    engine::RegisterFrameHook(engine::FramePhase::SceneUnload, 200, [](engine::Runtime&) { Close(T()); });
+const bool kUnloadHook = engine::RegisterFrameHook(engine::FramePhase::SceneUnload, 200,
+                                                   [](engine::Runtime&) { Close(T()); });
 const bool kFrameHook = engine::RegisterFrameHook(engine::FramePhase::EndOfFrame, 200, OnFrame);
 
-const bool kSummary = engine::RegisterSummaryWriter(
-    320, [](engine::Runtime&, nlohmann::ordered_json& summary) {
+const bool kSummary =
+    engine::RegisterSummaryWriter(320, [](engine::Runtime&, nlohmann::ordered_json& summary) {
       const Timeline& t = T();
       if (!t.enabled) return;
       nlohmann::ordered_json all = t.done;

@@ -58,12 +58,23 @@ nlohmann::ordered_json DescribeContent(const fs::path& assets) {
   return content;
 }
 
+namespace {
+
+// A text field of a recording, "" when it is missing or not text (json's own
+// value() throws on a field of another type, and the file is outside input).
+std::string TextField(const nlohmann::json& in, const char* key) {
+  const auto it = in.find(key);
+  return it != in.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 std::string CompareContent(const nlohmann::json& recorded, const nlohmann::ordered_json& now) {
   if (!recorded.is_object() || !recorded.contains("files") || !recorded["files"].is_object())
     return "content.files: missing";
   const nlohmann::json& was = recorded["files"];
   const nlohmann::ordered_json& is = now["files"];
-  if (recorded.value("hash", std::string()) == now["hash"].get<std::string>()) return "";
+  if (TextField(recorded, "hash") == now["hash"].get<std::string>()) return "";
   std::vector<std::string> differ;
   // The recorded names come from the file: shown escaped, never as they stand.
   auto shown = [](const std::string& path) { return engine::EscapeForLog(path, 200); };
@@ -88,9 +99,15 @@ nlohmann::ordered_json DescribePrefs(const engine::PrefsStore& store) {
     row.push_back(e.key);
     row.push_back(std::string(engine::PrefKindName(e.kind)));
     switch (e.kind) {
-      case engine::PrefKind::Int: row.push_back(e.intValue); break;
-      case engine::PrefKind::Float: row.push_back(static_cast<double>(e.floatValue)); break;
-      case engine::PrefKind::String: row.push_back(e.stringValue); break;
+      case engine::PrefKind::Int:
+        row.push_back(e.intValue);
+        break;
+      case engine::PrefKind::Float:
+        row.push_back(static_cast<double>(e.floatValue));
+        break;
+      case engine::PrefKind::String:
+        row.push_back(e.stringValue);
+        break;
     }
     list.push_back(std::move(row));
   }
@@ -200,8 +217,8 @@ class HeaderReader {
     const nlohmann::json* v = Field(in, path, key, required);
     if (!v) return def;
     if (!v->is_number_integer() || v->get<int64_t>() < min || v->get<int64_t>() > max) {
-      Fail(path + key, "expected a whole number from " + std::to_string(min) + " to " +
-                           std::to_string(max));
+      Fail(path + key,
+           "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max));
       return def;
     }
     return v->get<int64_t>();
@@ -212,7 +229,8 @@ class HeaderReader {
     if (!v) return min;
     if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min ||
         v->get<double>() > max) {
-      Fail(path + key, "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
+      Fail(path + key,
+           "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
       return min;
     }
     return v->get<double>();
@@ -239,7 +257,7 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   }
   const nlohmann::json& h = r->recording_.header;
   HeaderReader read(r->file_);
-  if (h.value("game", std::string()) != "turf") read.Fail("game", "not a recording of this game");
+  if (TextField(h, "game") != "turf") read.Fail("game", "not a recording of this game");
   const nlohmann::json* flags = read.Field(h, "", "flags");
   if (flags && !flags->is_object()) read.Fail("flags", "expected an object");
   if (!read.ok()) {
@@ -251,8 +269,8 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   o.scene = static_cast<int>(read.Whole(f, "flags.", "scene", 0, std::numeric_limits<int>::max()));
   // The flag's range as the float the step was kept in: --fixed-dt 0.0001 is
   // recorded as the float nearest to it, a hair below 0.0001.
-  o.fixedDt = static_cast<float>(read.Number(f, "flags.", "fixed_dt", static_cast<float>(kMinFixedDt),
-                                             static_cast<float>(kMaxFixedDt)));
+  o.fixedDt = static_cast<float>(read.Number(
+      f, "flags.", "fixed_dt", static_cast<float>(kMinFixedDt), static_cast<float>(kMaxFixedDt)));
   o.fixedDtGiven = read.Bool(f, "flags.", "fixed_dt_given");
   o.autoplay = false;  // the file plays; the autoplayer only lends its verdict
   r->autoplay_ = read.Bool(f, "flags.", "autoplay");
@@ -260,15 +278,15 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
   if (const nlohmann::json* seed = read.Field(f, "flags.", "seed")) {
     std::string message;
     uint64_t value = 0;
-    if (!seed->is_string() ||
-        !ParseWholeFlag("seed", seed->get<std::string>(), std::numeric_limits<uint64_t>::max(), value,
-                        message))
+    if (!seed->is_string() || !ParseWholeFlag("seed", seed->get<std::string>(),
+                                              std::numeric_limits<uint64_t>::max(), value, message))
       read.Fail("flags.seed", "expected a whole number of 0 to 18446744073709551615 as text");
     o.seed = value;
   }
   if (const nlohmann::json* network = read.Field(f, "flags.", "network", false)) {
     const std::string n = network->is_string() ? network->get<std::string>() : "";
-    if (n != "auto" && n != "on" && n != "off") read.Fail("flags.network", "expected auto, on or off");
+    if (n != "auto" && n != "on" && n != "off")
+      read.Fail("flags.network", "expected auto, on or off");
     o.network = n;
   }
   r->fixedStep_ = r->recordedHeadless_ || o.fixedDtGiven;
@@ -279,8 +297,9 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
                               std::numeric_limits<int64_t>::max() / 2);
   if (const nlohmann::json* screen = read.Field(h, "", "screen")) {
     if (!screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_integer() ||
-        !(*screen)[1].is_number_integer() || (*screen)[0].get<int>() < 1 || (*screen)[1].get<int>() < 1 ||
-        (*screen)[0].get<int>() > 65535 || (*screen)[1].get<int>() > 65535)
+        !(*screen)[1].is_number_integer() || (*screen)[0].get<int>() < 1 ||
+        (*screen)[1].get<int>() < 1 || (*screen)[0].get<int>() > 65535 ||
+        (*screen)[1].get<int>() > 65535)
       read.Fail("screen", "expected [width, height] in pixels");
     else
       r->width_ = (*screen)[0].get<int>(), r->height_ = (*screen)[1].get<int>();
@@ -316,7 +335,8 @@ std::unique_ptr<RunReplay> RunReplay::Load(GameOptions& o, const fs::path& asset
     r->endFrame_ = lastEvent + 1;
     engine::LogWarning("REPLAY: " + r->file_ +
                        ": no end record (the recorded run was stopped before it ended); playing to "
-                       "frame " + std::to_string(r->endFrame_) + ", the last input recorded");
+                       "frame " +
+                       std::to_string(r->endFrame_) + ", the last input recorded");
   }
   engine::Log("REPLAY: " + r->file_ + ": " + std::to_string(r->recording_.events.size()) +
               " input events over " + std::to_string(r->endFrame_) + " frames");
@@ -362,9 +382,15 @@ bool RunReplay::PreparePrefs(engine::PrefsStore& store) {
   if (held.empty()) {
     for (const auto& e : wanted) {
       switch (e.kind) {
-        case engine::PrefKind::Int: store.SetInt(e.key, e.intValue); break;
-        case engine::PrefKind::Float: store.SetFloat(e.key, e.floatValue); break;
-        case engine::PrefKind::String: store.SetString(e.key, e.stringValue); break;
+        case engine::PrefKind::Int:
+          store.SetInt(e.key, e.intValue);
+          break;
+        case engine::PrefKind::Float:
+          store.SetFloat(e.key, e.floatValue);
+          break;
+        case engine::PrefKind::String:
+          store.SetString(e.key, e.stringValue);
+          break;
       }
     }
     store.Commit();
@@ -377,7 +403,8 @@ bool RunReplay::PreparePrefs(engine::PrefsStore& store) {
       key = i < wanted.size() ? wanted[i].key : held[i].key;
       break;
     }
-  engine::LogError("REPLAY: " + file_ + ": header field prefs: the data directory's stored progress (" +
+  engine::LogError("REPLAY: " + file_ +
+                   ": header field prefs: the data directory's stored progress (" +
                    store.FilePath().string() + ") is not the one the run started from (key \"" +
                    engine::EscapeForLog(key) +
                    "\" differs); replay into an empty --data-dir, which is left as it is here");
@@ -407,6 +434,12 @@ std::optional<float> RunReplay::BeforeFrame(int frame) {
 }
 
 void RunReplay::CheckSummary(const std::string& summary) const {
+  if (engine::Time::frameCount() < endFrame_) {
+    // The window was closed before the end: a shorter run, not another one.
+    engine::Log("REPLAY: " + file_ + ": stopped at frame " +
+                std::to_string(engine::Time::frameCount()) + " of " + std::to_string(endFrame_));
+    return;
+  }
   if (!end_ || !end_->contains("summary_fnv")) return;
   const std::string now = Hex64(Fnv1a64(summary.data(), summary.size()));
   if ((*end_)["summary_fnv"] != now)

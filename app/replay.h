@@ -89,7 +89,8 @@ class RunReplay {
   // and gives the recorded real step, if any.
   std::optional<float> BeforeFrame(int frame);
   // After the run: a warning when its summary is not the recorded run's (the
-  // game's code has changed since the recording).
+  // game's code has changed since the recording); a replay stopped before its
+  // end (the window closed) only says where it stopped.
   void CheckSummary(const std::string& summary) const;
 
  private:

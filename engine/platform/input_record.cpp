@@ -37,7 +37,9 @@ void PutVarint(std::string& out, uint64_t v) {
   out.push_back(static_cast<char>(v));
 }
 
-uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+uint64_t ZigZag(int64_t v) {
+  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
 int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
 void PutFloat(std::string& out, float f) {
@@ -59,23 +61,29 @@ void Encode(std::string& out, const InputRecordEvent& e, int lastFrame) {
   out.push_back(static_cast<char>(tag));
   PutVarint(out, ZigZag(static_cast<int64_t>(e.frame) - lastFrame));
   switch (e.kind) {
-    case InputRecordEvent::Kind::FrameStep: PutFloat(out, e.step); return;
+    case InputRecordEvent::Kind::FrameStep:
+      PutFloat(out, e.step);
+      return;
     case InputRecordEvent::Kind::ScreenSize:
       PutVarint(out, static_cast<uint64_t>(e.width));
       PutVarint(out, static_cast<uint64_t>(e.height));
       return;
-    case InputRecordEvent::Kind::Feed: break;
+    case InputRecordEvent::Kind::Feed:
+      break;
   }
   switch (e.feed.kind) {
     case InputFeed::Kind::Key:
-    case InputFeed::Kind::MouseButton: PutVarint(out, static_cast<uint64_t>(e.feed.code)); break;
+    case InputFeed::Kind::MouseButton:
+      PutVarint(out, static_cast<uint64_t>(e.feed.code));
+      break;
     case InputFeed::Kind::Pointer:
     case InputFeed::Kind::PointerPosition:
     case InputFeed::Kind::GamepadStick:
       PutFloat(out, e.feed.value.x);
       PutFloat(out, e.feed.value.y);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -106,7 +114,8 @@ class Cursor {
       return false;
     }
     uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(static_cast<uint8_t>(d_[at_ + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      bits |= static_cast<uint32_t>(static_cast<uint8_t>(d_[at_ + i])) << (8 * i);
     at_ += 4;
     out = std::bit_cast<float>(bits);
     return true;
@@ -138,10 +147,9 @@ InputPlayer*& Playing() {
 
 // Right after the input turnover, where the autoplayer feeds: an in-frame
 // event lands where it landed when it was recorded.
-[[maybe_unused]] const bool kPlayHook =
-    RegisterFrameHook(FramePhase::Input, -100, [](Runtime&) {
-      if (InputPlayer* p = Playing()) p->FeedInFrame(Time::frameCount());
-    });
+[[maybe_unused]] const bool kPlayHook = RegisterFrameHook(FramePhase::Input, -100, [](Runtime&) {
+  if (InputPlayer* p = Playing()) p->FeedInFrame(Time::frameCount());
+});
 
 }  // namespace
 
@@ -255,8 +263,8 @@ bool InputRecorder::WriteChunk(char type, const std::string& payload) {
   const uint32_t crc = Crc32(chunk.data(), chunk.size());
   for (int i = 0; i < 4; ++i) chunk.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
   // Flushed at once: a run that crashes keeps every chunk written before.
-  failed_ = std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size() ||
-            std::fflush(file_) != 0;
+  failed_ =
+      std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size() || std::fflush(file_) != 0;
   return !failed_;
 }
 
@@ -291,7 +299,8 @@ bool DecodeEvents(const std::string& data, size_t begin, size_t end, int& frame,
     if (!c.Byte(tag) || !c.Varint(delta)) return fail("frame: cut short");
     InputRecordEvent e;
     const uint8_t code = tag & 0x0f;
-    if ((tag & 0x80) || code > kScreenSizeCode) return fail("kind: unknown (" + std::to_string(tag) + ")");
+    if ((tag & 0x80) || code > kScreenSizeCode)
+      return fail("kind: unknown (" + std::to_string(tag) + ")");
     const int64_t next = static_cast<int64_t>(frame) + UnZigZag(delta);
     if (next < frame || next > std::numeric_limits<int>::max())
       return fail("frame: goes back or out of range (" + std::to_string(next) + ")");
@@ -319,9 +328,8 @@ bool DecodeEvents(const std::string& data, size_t begin, size_t end, int& frame,
         case InputFeed::Kind::MouseButton: {
           uint64_t v = 0;
           if (!c.Varint(v)) return fail("code: cut short");
-          const uint64_t limit = e.feed.kind == InputFeed::Kind::Key
-                                     ? static_cast<uint64_t>(KeyCode::kCount)
-                                     : 3;
+          const uint64_t limit =
+              e.feed.kind == InputFeed::Kind::Key ? static_cast<uint64_t>(KeyCode::kCount) : 3;
           if (v >= limit) return fail("code: no such key or button (" + std::to_string(v) + ")");
           e.feed.code = static_cast<int>(v);
           break;
@@ -332,7 +340,8 @@ bool DecodeEvents(const std::string& data, size_t begin, size_t end, int& frame,
           if (!c.Float(e.feed.value.x) || !c.Float(e.feed.value.y)) return fail("value: cut short");
           if (!finite(e.feed.value.x) || !finite(e.feed.value.y)) return fail("value: not finite");
           break;
-        default: break;
+        default:
+          break;
       }
     }
     out.push_back(e);
@@ -353,7 +362,8 @@ bool ReadInputRecording(const std::filesystem::path& path, InputRecording& out,
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return fail("cannot read the file (" + ec.message() + ")");
-  if (size > kMaxFileBytes) return fail("larger than any recording (" + std::to_string(size) + " bytes)");
+  if (size > kMaxFileBytes)
+    return fail("larger than any recording (" + std::to_string(size) + " bytes)");
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot read the file");
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -362,7 +372,8 @@ bool ReadInputRecording(const std::filesystem::path& path, InputRecording& out,
   const std::string magic = kInputRecordMagic;
   const size_t eol = data.find('\n');
   if (data.compare(0, magic.size(), magic) != 0 || eol == std::string::npos || eol > 32)
-    return fail("magic line: not a recording of this game (it does not start with \"" + magic + " \")");
+    return fail("magic line: not a recording of this game (it does not start with \"" + magic +
+                " \")");
   const std::string version = data.substr(magic.size(), eol - magic.size());
   if (version != " " + std::to_string(kInputRecordVersion))
     return fail("magic line: format version '" + version.substr(version.empty() ? 0 : 1) +
@@ -374,7 +385,8 @@ bool ReadInputRecording(const std::filesystem::path& path, InputRecording& out,
   bool ended = false;
   while (at < data.size()) {
     const size_t start = at;
-    const std::string where = "chunk " + std::to_string(chunkIndex) + " (byte " + std::to_string(start) + ")";
+    const std::string where =
+        "chunk " + std::to_string(chunkIndex) + " (byte " + std::to_string(start) + ")";
     if (ended) return fail(where + ": data after the end record");
     const char type = data[at++];
     Cursor c(data, at, data.size());
@@ -433,11 +445,15 @@ void InputPlayer::Stop() {
 
 void InputPlayer::Apply(const InputRecordEvent& e, std::optional<float>* step) {
   switch (e.kind) {
-    case InputRecordEvent::Kind::Feed: Input::Feed(e.feed); break;
+    case InputRecordEvent::Kind::Feed:
+      Input::Feed(e.feed);
+      break;
     case InputRecordEvent::Kind::FrameStep:
       if (step) *step = e.step;
       break;
-    case InputRecordEvent::Kind::ScreenSize: Screen::SetSize(e.width, e.height); break;
+    case InputRecordEvent::Kind::ScreenSize:
+      Screen::SetSize(e.width, e.height);
+      break;
   }
 }
 

@@ -49,8 +49,8 @@ struct InputRecordEvent {
   bool inFrame = false;  // arrived inside a frame (at step 1) rather than before it
   Kind kind = Kind::Feed;
   InputFeed feed;
-  float step = 0;              ///< [s] FrameStep
-  int width = 0, height = 0;   ///< [px] ScreenSize
+  float step = 0;             ///< [s] FrameStep
+  int width = 0, height = 0;  ///< [px] ScreenSize
 };
 
 inline constexpr const char* kInputRecordMagic = "TURFREPLAY";
@@ -95,7 +95,7 @@ class InputRecorder {
   bool failed_ = false;
   std::string pending_;  // events of the chunk being filled
   int chunkFirstFrame_ = -1;
-  int lastFrame_ = 0;    // frame of the last event written (deltas start here)
+  int lastFrame_ = 0;  // frame of the last event written (deltas start here)
   size_t events_ = 0;
   bool listening_ = false;
 };
@@ -111,8 +111,7 @@ struct InputRecording {
 // names the file and the place (the magic line, the header, chunk N at byte
 // offset B, its field) when it is not a recording, is of another version or
 // is damaged.
-bool ReadInputRecording(const std::filesystem::path& path, InputRecording& out,
-                        std::string* error);
+bool ReadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string* error);
 
 // CRC-32 (the zip and PNG polynomial), for the chunks.
 uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);

@@ -91,8 +91,8 @@ int SceneProgression::ElapsedLevelSeconds() const {
 // [SECTION] level start and end
 
 void SceneProgression::OnSyncAfterStart() {
-  // The boot scene and the hub are not levels: no report, no clock.
-  if (ActiveBuildIndex() < kFirstLevelBuildIndex) return;
+  // The boot scene, the hub and the city of houses are not levels: no report, no clock.
+  if (!IsLevelBuildIndex(engine::Runtime::Current(), ActiveBuildIndex())) return;
   if (_analytics)
     _analytics->LevelStart(TotalFinishedScenes(), ActiveLevelName(), TotalLvlCount(),
                            LevelLinks::Difficulty(), LvlLoop(), kLevelType, kGameMode);

@@ -6,6 +6,7 @@
 #include "engine/assets/field_codec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -27,7 +28,8 @@ TURF_REGISTER_COMPONENT(DestructionEffect, "DestructionEffect", engine::Behaviou
   t.Field("health", &DestructionEffect::health)
       .Field("debris", &DestructionEffect::debris)
       .Field("size", &DestructionEffect::size)
-      .Field("rise", &DestructionEffect::rise, {-100, 100});
+      .Field("rise", &DestructionEffect::rise, {-100, 100})
+      .Field("atRemoval", &DestructionEffect::atRemoval);
 }
 
 namespace {
@@ -142,12 +144,22 @@ void DestructionEffect::Update() {
   // A repaired tower can fall a second time.
   if (h && !h->IsKilled()) {
     fallen_ = false;
+    killed_ = false;
     return;
   }
-  if (fallen_) return;
   // Its Health removed before the building: it falls all the same.
   if (!h && !health.WasSet()) return;  // nothing to watch
+  killed_ = true;
+  if (fallen_ || atRemoval) return;
   Fall();
+}
+
+void DestructionEffect::OnDestroy() {
+  if (!atRemoval || fallen_) return;
+  // Leaving the level tears everything down; that is no fall.
+  if (const engine::Scene* s = gameObject()->scene(); !s || s->unloading()) return;
+  const Health* h = health.get();
+  if (killed_ || (h && h->IsKilled())) Fall();
 }
 
 void DestructionEffect::Fall() {

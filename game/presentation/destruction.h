@@ -64,6 +64,10 @@ class DestructionEffect : public engine::Behaviour {
   engine::TemplateRef debris;  ///< the left object (a Debris at its root)
   engine::Vec3 size{6, 4, 6};  ///< [m] the building's box, where the pieces start
   float rise = 0;              ///< [m] the box's bottom above the object's origin
+  // The debris is left when the building is removed rather than when it is
+  // killed: the player's barracks stands through its slow-motion fall and
+  // its blast first, and pieces flying out of a standing building read wrong.
+  bool atRemoval = false;
 
   bool HasFallen() const { return fallen_; }
   const char* TypeName() const override { return "DestructionEffect"; }
@@ -71,9 +75,11 @@ class DestructionEffect : public engine::Behaviour {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void Fall();
   bool fallen_ = false;
+  bool killed_ = false;  // as last seen: the Health may go first when the building is removed
   std::vector<engine::Color> colors_;
 };

@@ -225,7 +225,7 @@ SkinLookHolder* CharSkinSelecter::Holder() const { return FoundOnce(_charSkinCon
 
 std::string CharSkinSelecter::StatsOf(engine::GameObject* look) const {
   SkinHPHandler* hp = look ? look->GetComponentInChildren<SkinHPHandler>(true) : nullptr;
-  return hp ? std::to_string(hp->SkinHp()) : std::string();
+  return hp ? "HP " + std::to_string(hp->SkinHp()) : std::string();
 }
 
 // [SECTION] weapons
@@ -235,7 +235,7 @@ std::string WeaponSkinSelecter::StatsOf(engine::GameObject* look) const {
   WeaponStatsApplier* w = look ? look->GetComponentInChildren<WeaponStatsApplier>(true) : nullptr;
   if (!w) return {};
   w->CalculateDPS();
-  return std::to_string(static_cast<int>(w->DamagePerSecond()));
+  return "DPS " + std::to_string(static_cast<int>(w->DamagePerSecond()));
 }
 
 void WeaponSkinSelecter::ShowBuyers() {

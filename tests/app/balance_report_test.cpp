@@ -55,9 +55,9 @@ TEST_F(BalanceReport, CountsWinsTimesThemAndDrawsThePlots) {
   Write("seed0.status", "0\n");
   Write("seed1.json", Summary("won", 420));
   Write("seed2.json", Summary("lost", 200));
-  Write("seed3.json", Summary("null", 0));        // the autoplay gave up
-  Write("seed4.status", "139\n");                 // died before its summary
-  Write("seed5.json", R"({"build_index": 2})");   // not an autoplay run
+  Write("seed3.json", Summary("null", 0));       // the autoplay gave up
+  Write("seed4.status", "139\n");                // died before its summary
+  Write("seed5.json", R"({"build_index": 2})");  // not an autoplay run
   Write("seed6.json", R"({"timeline": [{"build_index": 2, "t": [0, 5], "sides": [{"id": 0,
       "money_earned": [0], "money": [0, 1], "soldiers": [0, 1]}]}]})");
   const RunResult r = Draw();
@@ -67,7 +67,8 @@ TEST_F(BalanceReport, CountsWinsTimesThemAndDrawsThePlots) {
   EXPECT_NE(page.find("| 7 | 2 | 1 | 1 | 3 | 360 s | 330 to 390 s | 300 to 420 s |"),
             std::string::npos)
       << page;
-  EXPECT_NE(page.find("level1/seed4.json: no summary (exit status 139)"), std::string::npos) << page;
+  EXPECT_NE(page.find("level1/seed4.json: no summary (exit status 139)"), std::string::npos)
+      << page;
   EXPECT_NE(page.find("level1/seed5.json: timeline: missing"), std::string::npos) << page;
   EXPECT_NE(page.find("seed6.json: timeline[0].sides[0].money_earned: 1 values for 2 times"),
             std::string::npos)
@@ -75,8 +76,8 @@ TEST_F(BalanceReport, CountsWinsTimesThemAndDrawsThePlots) {
   // The player's purchases, not the rival's.
   EXPECT_NE(page.find("| capacity 2 | 4 | 12 s | 12 s | 12 s |"), std::string::npos) << page;
   EXPECT_EQ(page.find("| tower 1 |"), std::string::npos) << page;
-  for (const char* plot : {"time_to_win.png", "level1_money.png", "level1_soldiers.png",
-                           "level1_purchases.png"}) {
+  for (const char* plot :
+       {"time_to_win.png", "level1_money.png", "level1_soldiers.png", "level1_purchases.png"}) {
     SCOPED_TRACE(plot);
     ASSERT_TRUE(fs::exists(dir / "out" / plot));
     EXPECT_EQ(ReadWhole(dir / "out" / plot).substr(1, 3), "PNG");

@@ -48,7 +48,8 @@ TEST_F(LevelTimeline, AWholeLevelIsFollowedFromItsLoadToItsWin) {
 
   const nlohmann::json& t = level["t"];
   ASSERT_GE(t.size(), 2u);
-  for (size_t i = 0; i < t.size(); ++i) EXPECT_DOUBLE_EQ(t[i].get<double>(), 5.0 * static_cast<double>(i));
+  for (size_t i = 0; i < t.size(); ++i)
+    EXPECT_DOUBLE_EQ(t[i].get<double>(), 5.0 * static_cast<double>(i));
   EXPECT_GE(t.back().get<double>() + 5.0, ended) << "sampled to the end of the level";
 
   ASSERT_EQ(level["sides"].size(), 2u);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/platform/input_record.h"
 #include "tests/app/run_turf.h"
 
 namespace fs = std::filesystem;
@@ -32,12 +33,13 @@ std::string PrefsRows(const fs::path& file) {
   std::string rows;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &st,
+                           nullptr) == SQLITE_OK) {
       while (sqlite3_step(st) == SQLITE_ROW)
         for (int c = 0; c < 3; ++c) {
           const unsigned char* text = sqlite3_column_text(st, c);
-          rows += std::string(text ? reinterpret_cast<const char*>(text) : "") + (c < 2 ? "|" : "\n");
+          rows +=
+              std::string(text ? reinterpret_cast<const char*>(text) : "") + (c < 2 ? "|" : "\n");
         }
     }
     sqlite3_finalize(st);
@@ -131,6 +133,39 @@ TEST_F(RecordedRun, AChangedByteStopsTheReplayWithAClearError) {
   EXPECT_NE(r.output.find("truncated"), std::string::npos) << r.output;
 }
 
+// A recording whose end says another summary (the game's code has changed
+// since): the replay plays it out and says that it ended otherwise.
+TEST_F(RecordedRun, AReplayThatEndsOtherwiseThanRecordedSaysSo) {
+  std::string bytes = ReadWhole(recording);
+  const size_t payload = bytes.rfind("{\"frames\"");
+  ASSERT_NE(payload, std::string::npos);
+  const size_t chunk = bytes[payload - 2] == 'Z' ? payload - 2 : payload - 3;
+  ASSERT_EQ(bytes[chunk], 'Z');
+  nlohmann::json end = nlohmann::json::parse(bytes.substr(payload, bytes.size() - 4 - payload));
+  ASSERT_TRUE(end.contains("summary_fnv"));
+  end["summary_fnv"] = "0123456789abcdef";
+  const std::string text = end.dump();
+  std::string z(1, 'Z');
+  for (size_t v = text.size();; v >>= 7) {
+    z.push_back(static_cast<char>((v & 0x7f) | (v >= 0x80 ? 0x80 : 0)));
+    if (v < 0x80) break;
+  }
+  z += text;
+  const uint32_t crc = engine::Crc32(z.data(), z.size());
+  for (int i = 0; i < 4; ++i) z.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+  const fs::path file = dir / "other-end.turfreplay";
+  WriteWhole(file, bytes.substr(0, chunk) + z);
+
+  const RunResult r = Replay(file, "data");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[warning] REPLAY: " + file.string() +
+                          ": the replayed run ended otherwise than the recorded one"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(ReadWhole(dir / "data.json"), ReadWhole(root / "recorded.json"))
+      << "it played all the same";
+}
+
 TEST_F(RecordedRun, ReplayOverAnotherRunsProgressIsRefusedAndTheProgressKept) {
   // Another player's data directory: the terms accepted on the boot screen.
   const fs::path other = dir / "other";
@@ -146,6 +181,70 @@ TEST_F(RecordedRun, ReplayOverAnotherRunsProgressIsRefusedAndTheProgressKept) {
       << r.output;
   EXPECT_NE(r.output.find("replay into an empty --data-dir"), std::string::npos) << r.output;
   EXPECT_EQ(PrefsRows(prefs), before);
+}
+
+// Well-formed files whose header cannot be played: each is refused with the
+// field named, before anything is played.
+TEST_F(RecordedRun, HeadersThatCannotBeReplayedAreRefusedByField) {
+  engine::InputRecording real;
+  std::string error;
+  ASSERT_TRUE(engine::ReadInputRecording(recording, real, &error)) << error;
+  struct Case {
+    const char* name;
+    void (*change)(nlohmann::json& header);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"another game", [](nlohmann::json& h) { h["game"] = 5; },
+       "header field game: not a recording"},
+      {"flags not an object", [](nlohmann::json& h) { h["flags"] = {1}; },
+       "header field flags: expected an object"},
+      {"a seed as a number", [](nlohmann::json& h) { h["flags"]["seed"] = 4; },
+       "header field flags.seed: expected a whole number"},
+      {"a step of nothing", [](nlohmann::json& h) { h["flags"]["fixed_dt"] = 0; },
+       "header field flags.fixed_dt: expected a number from"},
+      {"no screen",
+       [](nlohmann::json& h) {
+         h["screen"] = {0, 960};
+       },
+       "header field screen: expected [width, height]"},
+      {"a content hash as a number",
+       [](nlohmann::json& h) {
+         h["content"]["hash"] = 5;
+         h["content"]["files"]["x.json"] = "0";
+       },
+       "header field content.files: x.json is gone"},
+      // A name from the file reaches the console escaped, never as terminal codes.
+      {"a file name with control codes",
+       [](nlohmann::json& h) {
+         h["content"]["hash"] = "0";
+         h["content"]["files"]["\x1b[2Jx.json"] = "0";
+       },
+       "header field content.files: \\x1b[2Jx.json is gone"},
+      {"a stored value of the wrong kind",
+       [](nlohmann::json& h) {
+         h["prefs"] = {{"PlayerMoney", "int", "lots"}};
+       },
+       "header field prefs[0]: kind and value do not match"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json header = real.header;
+    c.change(header);
+    const fs::path file = dir / "header.turfreplay";
+    fs::remove(file);
+    {
+      auto writer = engine::InputRecorder::Create(file, nlohmann::ordered_json(header), &error);
+      ASSERT_TRUE(writer) << error;
+      ASSERT_TRUE(writer->Finish({{"frames", 10}}, &error)) << error;
+    }
+    fs::remove_all(dir / "data");
+    const RunResult r = Replay(file, "data");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("[error] REPLAY: " + file.string() + ": " + c.says), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(dir / "data.json")) << "nothing was played";
+  }
 }
 
 TEST_F(RecordedRun, FlagsTheRecordingFixesAreRefusedBesideIt) {
@@ -179,7 +278,8 @@ TEST_F(ReplayContent, AReplayAgainstOtherContentNamesWhatDiffers) {
     const char* says;
   };
   const Change changes[] = {
-      {"a tuning figure", [](const fs::path& a) { std::ofstream(a / "data/economy.json", std::ios::app) << "\n"; },
+      {"a tuning figure",
+       [](const fs::path& a) { std::ofstream(a / "data/economy.json", std::ios::app) << "\n"; },
        "content.files: data/economy.json has changed"},
       {"a new file", [](const fs::path& a) { std::ofstream(a / "data/extra.json") << "{}"; },
        "content.files: data/extra.json is new"},
@@ -216,12 +316,12 @@ TEST(ReplayFlags, FrameStepsAtTheEndsOfTheirRangeReplay) {
   for (const char* step : {"0.0001", "0.3333333333333333"}) {
     SCOPED_TRACE(step);
     const fs::path file = dir / (std::string(step) + ".turfreplay");
-    RunResult r = RunTurf(std::string("--headless --frames 20 --fixed-dt ") + step + " --data-dir " +
-                          Quote(dir / "recorded" / step) + " --summary " + Quote(dir / "recorded.json") +
-                          " --record " + Quote(file));
+    RunResult r = RunTurf(std::string("--headless --frames 20 --fixed-dt ") + step +
+                          " --data-dir " + Quote(dir / "recorded" / step) + " --summary " +
+                          Quote(dir / "recorded.json") + " --record " + Quote(file));
     ASSERT_EQ(r.status, 0) << r.output;
-    r = RunTurf("--headless --replay " + Quote(file) + " --data-dir " + Quote(dir / "replayed" / step) +
-                " --summary " + Quote(dir / "replayed.json"));
+    r = RunTurf("--headless --replay " + Quote(file) + " --data-dir " +
+                Quote(dir / "replayed" / step) + " --summary " + Quote(dir / "replayed.json"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(ReadWhole(dir / "replayed.json"), ReadWhole(dir / "recorded.json"));
   }

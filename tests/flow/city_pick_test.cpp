@@ -1,5 +1,6 @@
 // The next-level pick with the city of houses at the end of the build: the
-// city is a scene of the build but never a level, so no pick lands on it.
+// city is a scene of the build but never a level, so no pick lands on it and
+// a visit to it starts no level clock and reports no level start.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -60,4 +61,18 @@ TEST(CityPick, BuildIndicesTellTheCityFromTheLevels) {
   AddCity(w);
   EXPECT_EQ(CityBuildIndexOf(&w.rt), 5);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(IsLevelBuildIndex(&w.rt, i), i >= 2 && i <= 4) << i;
+}
+
+// Regression: a visit to the city was reported to analytics as the start of a level.
+TEST(CityPick, TheCityStartsNoLevel) {
+  FlowWorld w(5);
+  AddCity(w);
+  ASSERT_TRUE(w.Load(5));
+  w.rt.StepFrames(3);
+  EXPECT_EQ(w.CountLines("LevelStart_"), 0u);
+  EXPECT_FALSE(w.Progression()->LevelClockStarted());
+  ASSERT_TRUE(w.Load(4));
+  w.rt.StepFrames(3);
+  EXPECT_EQ(w.CountLines("LevelStart_"), 1u) << "a level still reports its start";
+  EXPECT_TRUE(w.Progression()->LevelClockStarted());
 }

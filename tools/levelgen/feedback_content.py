@@ -33,7 +33,7 @@ def write_templates(write, assets_root):
   counter_icon('icon_gem.json', 'A gem', [0.85, 0.55, 1, 1], 4)
 
 def dress(objs, keep, leader, bank_ids, bank_rots):
-  HUD, CANVAS, SETTINGS, PANEL, CLOSE, MAIN_MENU = 61, 232, 51, 66, 223, 60
+  HUD, CANVAS, SETTINGS, PANEL, CLOSE, MAIN_MENU, WIN_SUBTITLE = 61, 232, 51, 66, 223, 60, 225
   def find(id, among=None):
     for o in (objs + keep) if among is None else among:
       if o.get('id') == id: return o
@@ -112,6 +112,10 @@ def dress(objs, keep, leader, bank_ids, bank_rots):
     for ch in o.get('children', []): edge(ch)
   edge(hud)
   edge(find(MAIN_MENU))
+  # The win screen's line under its title was gold on its green: white reads there.
+  for c in find(WIN_SUBTITLE)['components']:
+    if c['type'] == 'Text': c['color'] = [1, 1, 1, 1]
+  edge(find(WIN_SUBTITLE))
   # The settings panel gets room under its close button.
   panel = find(PANEL)
   for c in panel['components']:

@@ -11,21 +11,23 @@ GEM = 'templates/city/gem.json'
 # The houses, one per lot: number (the suffix of its stored keys), sign, price in gems, side of the street
 # (-1 west, 1 east), distance up the street [m], walls, roof, size (width, height, depth) [m].
 HOUSES = [
-  (0, 'KIOSK', 3, -1, -18, '#ffcc80', '#e65100', (6, 3.5, 6)),
-  (1, 'DINER', 5, 1, -18, '#90caf9', '#1565c0', (7, 4, 7)),
-  (2, 'GARAGE', 8, -1, 0, '#cfd8dc', '#455a64', (8, 4, 7)),
-  (3, 'CLUB', 12, 1, 0, '#f48fb1', '#880e4f', (7, 6, 7)),
-  (4, 'HOTEL', 18, -1, 18, '#fff59d', '#f57f17', (7, 9, 7)),
-  (5, 'MANSION', 25, 1, 18, '#c5e1a5', '#33691e', (9, 6, 8)),
+  (0, 'KIOSK', 3, -1, -16, '#ffcc80', '#e65100', (4.5, 3.5, 5)),
+  (1, 'DINER', 5, 1, -16, '#90caf9', '#1565c0', (5, 4, 6)),
+  (2, 'GARAGE', 8, -1, 0, '#cfd8dc', '#455a64', (5.5, 4, 7)),
+  (3, 'CLUB', 12, 1, 0, '#f48fb1', '#880e4f', (5, 6, 6)),
+  (4, 'HOTEL', 18, -1, 16, '#fff59d', '#f57f17', (5, 9, 6)),
+  (5, 'MANSION', 25, 1, 16, '#c5e1a5', '#33691e', (6, 6, 8)),
 ]
 SPEED_GEMS = 1            # gems paid per step
-STREET_HALF = 5           # [m] half the street's width, pavements included
-ZONE_FROM_STREET = 3.5    # [m] from the street's edge to the zone's middle
-LOT_DEPTH = 14            # [m] of each lot, from the street's edge
+STREET_HALF = 3.5         # [m] half the street's width, pavements included
+ZONE_FROM_STREET = 2      # [m] from the street's edge to the zone's middle
+LOT_DEPTH = 10            # [m] of each lot, from the street's edge
+CAMERA_OFFSET = [0, 24, -17]  # [m] from the leader: high enough that a lot's house shows beside its zone
 
 GEM_COLOR = [0.85, 0.55, 1, 1]
 DARK = [0.05, 0.08, 0.16, 0.9]
-SYSTEM, EVENTS, UI_MANAGER, GEMS, SWITCH = 1, 2, 3, 4, 5
+# No game state machine: the city is no level (the hub's sets the state to none before the city loads).
+SYSTEM, EVENTS, GEMS, SWITCH = 1, 2, 4, 5
 CAMERA, LEADER = 10, 11
 CANVAS, JOYSTICK, JOY_BACK, JOY_HANDLE, GEM_LABEL, MAP_BUTTON = 100, 101, 102, 103, 104, 105
 HOUSE0 = 1000  # house k's objects are numbered from HOUSE0 + 20 k
@@ -94,18 +96,18 @@ def lot(house):
   base = HOUSE0 + 20 * hid
   zone, ring, price, buy, lock, spend, bought, home = base, base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7
   x_zone = side * (STREET_HALF + ZONE_FROM_STREET)
-  x_house = side * (STREET_HALF + LOT_DEPTH / 2 + 2)
+  x_house = side * (STREET_HALF + ZONE_FROM_STREET + 2 + w / 2)
   face = -side  # the front looks onto the street
   building = {'id': home, 'name': 'House', 'position': [x_house, 0, z], 'layer': 'Building', 'active': False,
               'components': [C('BoxCollider', size=[w, h, d], center=[0, h / 2, 0])],
               'children': [mesh('Walls', (0, h / 2, 0), (w, h, d), walls),
                            mesh('Roof', (0, h + 0.35, 0), (w + 0.6, 0.7, d + 0.6), roof),
                            mesh('Door', (face * (w / 2 + 0.02), 1.1, 0), (0.05, 2.2, 1.3), '#5d4037'),
-                           world_label('Sign', (0, h + 1.8, 0), sign, size=110, color=[1, 0.95, 0.6, 1],
+                           world_label('Sign', (0, h + 1.4, 0), sign, size=80, color=[1, 0.95, 0.6, 1], scale=0.014,
                                        extra=[C('FaceCamera')])]
                           + [mesh('Window%d' % k, (face * (w / 2 + 0.02), h * 0.62, off), (0.05, 1, 1.1), '#b3e5fc')
                              for k, off in enumerate((-d / 3, d / 3))]}
-  ground = mesh('Lot', (x_house, 0.01, z), (LOT_DEPTH, 0.02, 12), '#c8b99a')
+  ground = mesh('Lot', (side * (STREET_HALF + LOT_DEPTH / 2), 0.01, z), (LOT_DEPTH, 0.02, 12), '#c8b99a')
   label_rot = [60, 0, 0]
   zone_obj = {
     'id': zone, 'name': 'HouseZone', 'position': [x_zone, 0, z], 'layer': 'Zone',
@@ -119,18 +121,18 @@ def lot(house):
                                  C('Image', imageType='Filled', fillMethod='Radial360', fillOrigin=2, fillAmount=0,
                                    color=GEM_COLOR, raycastTarget=False)]},
                  # The price with the gem beside it (the buy marker); the lock waits hidden behind it.
-                 {'name': 'PriceTag', 'position': [0, 2.2, 0], 'rotation': label_rot, 'scale': [0.02] * 3,
+                 {'name': 'PriceTag', 'position': [0, 1.6, 0], 'rotation': label_rot, 'scale': [0.02] * 3,
                   'components': [C('RectTransform', sizeDelta=[400, 160]), C('Canvas', renderMode='WorldSpace'),
                                  C('FaceCamera')],
                   'children': [{'id': price, 'name': 'Price', 'components': [
-                                 rect((0.5, 0.5), (40, 0), (260, 160)), C('TextOutline', width=5),
-                                 text_comp(str(cost), 120, align='MiddleLeft')]},
+                                 rect((0.5, 0.5), (115, 0), (260, 160)), C('TextOutline', width=5),
+                                 text_comp(str(cost), 110, align='MiddleLeft')]},
                                {'id': buy, 'name': 'GemMark', 'rotation': [0, 0, 45], 'components': [
-                                 rect((0.5, 0.5), (-110, 0), (70, 70)), C('Image', color=GEM_COLOR, raycastTarget=False)]},
+                                 rect((0.5, 0.5), (-50, 0), (56, 56)), C('Image', color=GEM_COLOR, raycastTarget=False)]},
                                {'id': lock, 'name': 'Lock', 'active': False, 'components': [
-                                 rect((0.5, 0.5), (-110, 0), (70, 80)), C('Image', color=[0.3, 0.3, 0.35, 1],
+                                 rect((0.5, 0.5), (-50, 0), (56, 64)), C('Image', color=[0.3, 0.3, 0.35, 1],
                                                                           raycastTarget=False)]}]},
-                 world_label('What', [0, 1.3, 0], sign, size=60, rot=label_rot, extra=[C('FaceCamera')]),
+                 world_label('What', [0, 3.2, 0], sign, size=70, rot=label_rot, extra=[C('FaceCamera')]),
                  {'id': spend, 'name': 'SpendSound', 'components': [C('AudioSource', clip='sounds/coin_pickup.wav',
                                                                        volume=0.5, playOnAwake=False)]}]}
   # Played when the purchase completes; it lives outside the zone, which hides itself at that moment.
@@ -142,8 +144,6 @@ def lot(house):
 def system_part():
   return [{'id': SYSTEM, 'name': 'System', 'template': 'templates/system.json'},
           {'id': EVENTS, 'name': 'EventSystem', 'components': [C('EventSystem')]},
-          # Sets the game state to none on arrival: the leader walks as on the map, never as at a level's end.
-          {'id': UI_MANAGER, 'name': 'UIManager', 'components': [C('UIManager', tuning='data/flow.json')]},
           {'id': GEMS, 'name': 'Gems', 'components': [C('GemsValuteManager')]},
           # The way back to the map; the switch itself stays out of sight, the MAP button calls it.
           {'id': SWITCH, 'name': 'MapSwitch', 'components': [C('MapCityLvlsController')]}]
@@ -155,9 +155,10 @@ def leader_part():
            'components': [C('CharacterController', radius=0.4, height=1.9, center=[0, 0.95, 0]),
                           C('CharacterMovement', speed=6, rotateSpeed=25, variableJoystick=JOYSTICK,
                             tuning='data/player.json')]},
-          {'id': CAMERA, 'name': 'MainCamera', 'tag': 'MainCamera', 'position': [0, 14, start_z - 10], 'rotation': [55, 0, 0],
+          {'id': CAMERA, 'name': 'MainCamera', 'tag': 'MainCamera',
+           'position': [0, CAMERA_OFFSET[1], start_z + CAMERA_OFFSET[2]], 'rotation': [55, 0, 0],
            'components': [C('Camera', fieldOfView=60, nearClipPlane=0.5, farClipPlane=300, backgroundColor='#9fd8ff'),
-                          C('CameraFollowing', currentTarget=LEADER, offset=[0, 14, -10], smoothSpeed=4.5,
+                          C('CameraFollowing', currentTarget=LEADER, offset=CAMERA_OFFSET, smoothSpeed=4.5,
                             smoothSpeedRotation=2.5, speed=2, snapOnStart=True, tuning='data/player.json'),
                           C('AudioListener')]}]
 
@@ -185,8 +186,8 @@ def canvas_part():
     C('Button', onClick=[{'target': SWITCH, 'component': 'MapCityLvlsController', 'method': 'GoToMap'}])],
           'children': [{'name': 'Label', 'components': [rect((0.5, 0.5), (0, 0), (180, 100)),
                                                         text_comp('MAP', 50, (0.1, 0.1, 0.16, 1))]}]}
-  hint = {'name': 'Hint', 'components': [rect((0.5, 1), (0, -190), (900, 60)), C('TextOutline', width=4),
-                                         text_comp('STAND IN A ZONE TO BUY A HOUSE WITH GEMS', 34, (1, 0.95, 0.6, 1))]}
+  hint = {'name': 'Hint', 'components': [rect((0.5, 1), (0, -340), (1000, 60)), C('TextOutline', width=4),
+                                         text_comp('STAND STILL IN A ZONE TO BUY ITS HOUSE WITH GEMS', 34, (1, 0.95, 0.6, 1))]}
   return {'id': CANVAS, 'name': 'CityCanvas', 'components': [C('RectTransform'), C('Canvas', sortingOrder=0),
           C('CanvasScaler', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
           'children': [joystick, gems, title, hint, back]}

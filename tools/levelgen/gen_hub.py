@@ -6,13 +6,13 @@
 # returns its objects, and later parts may name the objects of earlier ones by id.
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
+import skin_content
 import feedback_content as fc
+from base_content import SIDE_COLORS  # the sides' colours as the districts paint them, by side id
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
 CAMPAIGN = jc.load(ROOT + 'data/campaign.json')
 STATES = CAMPAIGN['states']
 
-# Side colours as the district paints them (side 0 the player, 1 red, 2 green, 3 the third rival).
-SIDE_COLORS = [[0.25, 0.55, 1, 1], [0.95, 0.3, 0.3, 1], [0.3, 0.8, 0.35, 1], [0.65, 0.4, 0.9, 1]]
 BODY = {'color': [0.36, 0.33, 0.3, 1]}             # the pieces' sides
 CLOSED = {'color': [0.66, 0.68, 0.7, 1]}           # a state not open yet
 OPEN = {'color': [1, 0.82, 0.3, 1]}                # open: the next to take
@@ -47,11 +47,22 @@ def button(id, name, anchor, pos, size, color, label, target, component, method,
           'children': [text(None, 'Label', (0.5, 0.5), (0, 0), (size[0] - 20, size[1] - 10), label, font=font,
                             color=label_color)]}
 
+def pointer(id, name, anchor, pos, size, color=(1, 0.85, 0.2, 1)):
+  # A plain square marker that pulses or bobs where it points (the font has no arrow glyphs).
+  return {'id': id, 'name': name,
+          'components': [rect(anchor, pos, (size, size)), C('Image', color=list(color), raycastTarget=False)]}
+
 def world_label(name, pos, value, size=110):
+  size = min(size, int(size * 9 / max(len(value), 1)))  # a long name in smaller letters, so it stays on its piece
   return {'name': name, 'position': pos, 'rotation': [60, 0, 0], 'scale': [0.012] * 3,
-          'components': [C('RectTransform', sizeDelta=[700, 160]), C('Canvas', renderMode='WorldSpace'),
+          'components': [C('RectTransform', sizeDelta=[1100, 160]), C('Canvas', renderMode='WorldSpace'),
                          C('Text', text=value, fontSize=size, fontStyle='Bold', alignment='MiddleCenter',
                            color=[0.1, 0.12, 0.2, 1], raycastTarget=False)]}
+
+# The base utilities by the index a state's "utility" gives, and the place of each one's notice among the
+# notices (the game shows notice NOTICE_OF_UTILITY[u] when utility u is unlocked).
+UTILITY_NAMES = ['ROCKETS', 'SOLDIER LEVEL', 'EXCHANGE', 'WORKSHOP', 'GARAGE']
+NOTICE_OF_UTILITY = [0, 4, 3, 1, 2]
 
 # --- templates ---
 def write_templates():
@@ -74,10 +85,16 @@ SYSTEM, EVENTS, UI_MANAGER, GEMS = 1, 2, 3, 4
 CAMERA, CHARACTER, MAP_ROOT = 10, 11, 12
 CANVAS, JOYSTICK, MENU, MENU_TITLE, GO_BUTTON, CLOSE_BUTTON, MAP_MANAGER = 100, 101, 110, 111, 112, 113, 114
 STAR0, UTIL0, TEAM_ICON0, TEAM_TEXT0 = 120, 130, 140, 150
+MAP_DRAG_BASE = 102
 CITY_SWITCH, CITY_MARKER, GEM_LABEL = 160, 161, 162
 GUIDES, HAND0, GUIDE0 = 170, 180, 190
+NOTICES, NOTICE0 = 200, 210
+BOAT, BOAT_LANDING = 20, 21
 MAP_TUTORIAL, MAP_TUTORIAL_CAPTION = 300, 301
 STATE0 = 1000  # state k is STATE0 + 10 k
+# The map camera stands this far from the leader's figure, high enough that a portrait screen shows two states side
+# by side; the drag area in data/player.json is laid out for it.
+CAMERA_OFFSET = [0, 38, -30]
 
 def system_part():
   return [{'id': SYSTEM, 'name': 'System', 'template': 'templates/system.json'},
@@ -89,15 +106,16 @@ def system_part():
 def world_part():
   first = centroid(STATES[0]['outline'])
   return [{'name': 'Sun', 'template': 'templates/district/sun.json'},
-          {'id': CAMERA, 'name': 'MainCamera', 'tag': 'MainCamera', 'position': [first[0], 14.6, first[1] - 11],
+          {'id': CAMERA, 'name': 'MainCamera', 'tag': 'MainCamera',
+           'position': [first[0] + CAMERA_OFFSET[0], CAMPAIGN.get('pieceHeight', 0.6) + CAMERA_OFFSET[1], first[1] + CAMERA_OFFSET[2]],
            'rotation': [52, 0, 0],
            'components': [C('Camera', fieldOfView=60, nearClipPlane=0.5, farClipPlane=300, backgroundColor='#7fc8f0'),
-                          C('CameraFollowing', currentTarget=CHARACTER, offset=[0, 14, -11], smoothSpeed=4.5,
-                            smoothSpeedRotation=2.5, speed=0, zoomY=10, tuning='data/player.json'),
+                          C('CameraFollowing', currentTarget=CHARACTER, offset=CAMERA_OFFSET, smoothSpeed=4.5,
+                            smoothSpeedRotation=2.5, speed=0, zoomY=round(CAMERA_OFFSET[1] * 0.7, 1), tuning='data/player.json'),
                           C('AudioListener')]},
           # The sea the country lies in.
           {'name': 'Sea', 'position': [10, -0.05, -70], 'scale': [12, 1, 8],
-           'components': [C('MeshRenderer', mesh='Plane', materials=[{'color': [0.33, 0.62, 0.86, 1]}], shadows=False)]}]
+           'components': [C('MeshRenderer', mesh='Plane', materials=[{'color': [0.1, 0.3, 0.52, 1]}], shadows=False)]}]
 
 def states_part():
   pieces = []
@@ -108,7 +126,8 @@ def states_part():
                                   C('BoxCollider', size=[1, 1, 1]),
                                   C('UsaStateController', campaign='data/campaign.json', id=s['id'],
                                     colorOfState=OWNED, colorOfConqueredState=CONQUERED, colorOfAvailableState=OPEN,
-                                    lockStateIcon='templates/map/lock_icon.json')],
+                                    lockStateIcon='templates/map/lock_icon.json')]
+                                 + ([C('StateUtilityUnlocker', currentState=s['utility'])] if s.get('utility', -1) >= 0 else []),
                    'children': [world_label('Label', [0, CAMPAIGN.get('pieceHeight', 0.6) + 0.9, -2.2], s['name'].upper())]})
   return [{'id': MAP_ROOT, 'name': 'Map', 'components': [C('LvlsRessetManager')], 'children': pieces}]
 
@@ -121,7 +140,7 @@ def character_part():
 def menu_part():
   stars = [text(STAR0 + i, 'Star%d' % i, (0.5, 1), (-160 + 80 * i, -230), (80, 80), '\u2605', font=70,
                 color=(1, 0.8, 0.2, 1)) for i in range(5)]
-  names = ['ROCKETS', 'SOLDIER LEVEL', 'EXCHANGE', 'WORKSHOP', 'GARAGE']
+  names = UTILITY_NAMES
   utils = [{'id': UTIL0 + i, 'name': 'Utility%d' % i, 'active': False,
             'components': [rect((0.5, 1), (0, -330), (520, 80)), C('Image', color=[0.12, 0.2, 0.4, 1], raycastTarget=False)],
             'children': [text(None, 'Label', (0.5, 0.5), (0, 0), (500, 70), 'UNLOCKS ' + names[i], font=40)]}
@@ -129,12 +148,13 @@ def menu_part():
   teams = []
   for k in range(3):
     teams.append({'id': TEAM_ICON0 + k, 'name': ['RedTeams', 'GreenTeams', 'YellowTeams'][k],
-                  'components': [rect((0.5, 1), (-130 + 130 * k, -450), (110, 110)), C('Image', color=SIDE_COLORS[k + 1], raycastTarget=False)],
+                  'components': [rect((0.5, 1), (-130 + 130 * k, -490), (110, 110)), C('Image', color=SIDE_COLORS[k + 1], raycastTarget=False)],
                   'children': [text(TEAM_TEXT0 + k, 'Count', (0.5, 0.5), (0, 0), (100, 100), '0', font=60)]})
   panel = {'id': MENU, 'name': 'StateMenu', 'components': [rect((0.5, 0), (0, 120), (760, 760), pivot=(0.5, 0)),
                                                              C('Image', color=[0.07, 0.16, 0.36, 0.94])],
-           'children': [text(MENU_TITLE, 'Title', (0.5, 1), (0, -110), (700, 120), 'STATE', font=84),
-                        text(None, 'Rivals', (0.5, 1), (0, -385), (600, 50), 'RIVALS', font=38, color=(0.8, 0.85, 1, 1))]
+           # The title keeps clear of the close button in the top right corner.
+           'children': [text(MENU_TITLE, 'Title', (0.5, 1), (-30, -110), (620, 120), 'STATE', font=70),
+                        text(None, 'Rivals', (0.5, 1), (0, -400), (600, 50), 'RIVALS', font=38, color=(0.8, 0.85, 1, 1))]
                        + stars + utils + teams +
                        [button(GO_BUTTON, 'GoButton', (0.5, 0), (0, 120), (440, 150), (1, 0.8, 0.1, 1), 'GO!',
                                MAP_MANAGER, 'UIMapManager', 'GoToLvl', font=80),
@@ -153,29 +173,66 @@ def hud_part():
   city = button(CITY_SWITCH, 'CityButton', (1, 1), (-120, -240), (200, 110), (0.3, 0.8, 0.35, 1), 'CITY',
                 CITY_SWITCH, 'MapCityLvlsController', 'GoToCity', font=50)
   city['components'].append(C('MapCityLvlsController', marker=CITY_MARKER))
-  city['children'].append(text(CITY_MARKER, 'Marker', (0.5, 0), (0, -60), (80, 80), '\u25B2', font=60,
-                               color=(1, 0.85, 0.2, 1)))
+  city['children'].append(pointer(CITY_MARKER, 'Marker', (0.5, 0), (0, -50), 44))
   city['children'][-1]['active'] = False
   return [gems, title, city]
+
+def notices_part():
+  # One notice per utility, hidden until a conquest unlocks it: it pops up over the map, holds and hides itself.
+  notices = [None] * len(UTILITY_NAMES)
+  for u, name in enumerate(UTILITY_NAMES):
+    k = NOTICE_OF_UTILITY[u]
+    notices[k] = {'id': NOTICE0 + k, 'name': 'Notice%d' % k, 'active': False,
+                  # Below the map, over the open sea, so the state just conquered stays in view.
+                  'components': [rect((0.5, 0.5), (0, -560), (820, 300)), C('Image', color=[0.07, 0.16, 0.36, 0.94], raycastTarget=False),
+                                 C('PopUpUINewUtilities')],
+                  'children': [text(None, 'Caption', (0.5, 1), (0, -75), (780, 90), 'BASE UTILITY UNLOCKED', font=54,
+                                    color=(1, 0.82, 0.3, 1), extra=[C('UnlockedTextAnimator')]),
+                               text(None, 'Name', (0.5, 0), (0, 95), (780, 110), name, font=84)]}
+  return {'id': NOTICES, 'name': 'UtilityNotices', 'components': [rect((0.5, 0.5), (0, 0), (0, 0)),
+          C('UnlockUtilitiesText', texts=[NOTICE0 + k for k in range(len(notices))])], 'children': notices}
+
+def boat_part():
+  # The first visit: the leader sails in from the south and lands on the first state's coast. The skin shop
+  # button, when the hub has one, is the boat's to switch off (skinShopImage).
+  first = STATES[0]
+  cx, _ = centroid(first['outline'])
+  coast = min(z for _, z in first['outline'])
+  hull = {'color': [0.55, 0.32, 0.18, 1]}
+  boat = {'id': BOAT, 'name': 'Boat', 'position': [cx, 0.1, coast - 9],
+          'components': [C('BoatMoving', player=CHARACTER, destination=BOAT_LANDING, mapGuide=GUIDE0)],
+          'children': [{'name': 'Hull', 'position': [0, 0.15, 0], 'scale': [1.6, 0.5, 3.2], 'components': [C('MeshRenderer', mesh='Cube', materials=[hull])]},
+                       {'name': 'Bow', 'position': [0, 0.15, 1.75], 'rotation': [0, 45, 0], 'scale': [1.13, 0.5, 1.13],
+                        'components': [C('MeshRenderer', mesh='Cube', materials=[hull])]},
+                       {'name': 'Deck', 'position': [0, 0.42, -0.3], 'scale': [1.4, 0.06, 2.4], 'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [0.9, 0.8, 0.6, 1]}])]},
+                       {'name': 'Mast', 'position': [0, 1.6, 0.3], 'scale': [0.12, 2.4, 0.12], 'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [0.3, 0.2, 0.12, 1]}])]},
+                       {'name': 'Sail', 'position': [0, 1.9, 0.05], 'scale': [1.2, 1.6, 0.05], 'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 1, 1, 1]}])]}]}
+  landing = {'id': BOAT_LANDING, 'name': 'BoatLanding', 'position': [cx, 0.1, coast - 1.8]}
+  return [boat, landing]
 
 def guides_part():
   hands, guides = [], []
   for s in STATES:
     k = s['id']
-    hands.append({'id': HAND0 + k, 'name': 'Hand%d' % k, 'active': False, 'scale': [0.8, 0.8, 1],
-                  'components': [rect((0, 0), (0, 0), (110, 110)),
-                                 C('Text', text='\u25BC', fontSize=100, fontStyle='Bold', alignment='MiddleCenter',
-                                   color=[1, 0.85, 0.2, 1], raycastTarget=False)]})
+    # White, so it shows on a gold state and on the sea alike.
+    hands.append(dict(pointer(HAND0 + k, 'Hand%d' % k, (0, 0), (0, 0), 56, color=(1, 1, 1, 1)), active=False, scale=[0.8, 0.8, 1]))
     guides.append({'id': GUIDE0 + k, 'name': 'Guide%d' % k,
                    'components': [C('MapGuide', hand=HAND0 + k, state=STATE0 + 10 * k, buttonGoToLvltransform=GO_BUTTON,
-                                    offset=[0, 0, -1], enabled=False)]})
+                                    offset=[0, 0, 2.6], enabled=False)]})  # above the state's name
+  # The guides that show after the first conquest point at the states it opened; the first state's own guide is
+  # the boat's, switched on at the landing.
   return hands, [{'id': GUIDES, 'name': 'Guides', 'components': [
-    C('GuideForNextAvailableStates', mapGuides=[GUIDE0 + s['id'] for s in STATES])], 'children': guides}]
+    C('GuideForNextAvailableStates', mapGuides=[GUIDE0 + n for n in STATES[0]['neighbours']])], 'children': guides}]
 
 def canvas_part(children):
+  # The map is dragged from wherever the finger goes down: the stick's (unseen) base comes under the finger, so a
+  # tap is no drag and the map takes it.
   joystick = {'id': JOYSTICK, 'name': 'MapDrag', 'components': [
     rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), C('Image', color=[1, 1, 1, 0]),
-    C('VirtualJoystick', handleRange=1, deadZone=0.05, floating=True, keyboardInput=True, gamepadInput=False)]}
+    C('VirtualJoystick', handleRange=1, deadZone=0.05, floating=True, keyboardInput=True, gamepadInput=False,
+      background=MAP_DRAG_BASE)],
+    'children': [{'id': MAP_DRAG_BASE, 'name': 'DragBase', 'active': False,
+                  'components': [rect((0, 0), (0, 0), (240, 240)), C('Image', color=[1, 1, 1, 0], raycastTarget=False)]}]}
   return {'id': CANVAS, 'name': 'HubCanvas', 'components': [C('RectTransform'), C('Canvas', sortingOrder=0),
           C('CanvasScaler', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
           'children': [joystick] + children}
@@ -183,12 +240,12 @@ def canvas_part(children):
 def build_scene():
   manager, panel = menu_part()
   hands, guides = guides_part()
-  objs = system_part() + world_part() + states_part() + character_part() + [manager] + guides
+  objs = system_part() + world_part() + states_part() + character_part() + boat_part() + [manager] + guides
   # The first visit's caption, stored as seen once shown (the guides' hands point at the open states).
   caption, tutorial = fc.map_tutorial(CHARACTER, MAP_TUTORIAL_CAPTION, MAP_TUTORIAL)
   objs.append(tutorial)
-  objs.append(canvas_part(hud_part() + hands + [caption, panel]))
-  return objs
+  objs.append(canvas_part(hud_part() + hands + [caption, panel, notices_part()]))
+  return skin_content.add_shop(objs, camera=CAMERA, character=CHARACTER, canvas=CANVAS)
 
 if __name__ == '__main__':
   write_templates()

@@ -5,6 +5,7 @@ import json, sys, copy
 import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
 import base_content as bc
+import skin_content as skins
 import presentation_content as pc
 import feedback_content as fc
 import npc_content as nc
@@ -72,7 +73,7 @@ for s in range(4):
   health = C('PlayerHealth', healthPoints=100) if s == 0 else C('EnemyHealth', healthPoints=100, explosion=T + 'explosion.json')
   mover = C('PlayerAIMovement') if s == 0 else C('EnemyAIMovement')
   # The look is written out in full (not instanced) because the workshop's guns go in beside the soldier's own.
-  o = bc.weapon_holder('templates/looks/soldier_%s.json' % LOOK[s], ROOT)
+  o = skins.soldier_look_holder(bc.weapon_holder('templates/looks/soldier_%s.json' % LOOK[s], ROOT))
   o.update({'id': 1, 'name': 'Soldier', 'layer': SIDE_LAYER[s], 'tag': 'Player' if s == 0 else 'Untagged'})
   o['components'] = o.get('components', []) + [C('CharacterController', radius=0.35, height=1.8, center=[0, 0.9, 0]),
                       C('NavMeshAgent', speed=5.5, angularSpeed=360, acceleration=20, stoppingDistance=0.1, radius=0.35, height=1.8),
@@ -139,12 +140,14 @@ def leader_obj(id, side, slotsId, labelId, barracksCtl, joystick=None):
   comps += [C('ArmyFormation', numObjects=POSES, radius=2.5, slotTemplate=T + 'formation_slot.json', _layerMask=['Building'],
               pointsParent=slotsId, id=side, **({'unitsPurchaseController': barracksCtl} if barracksCtl else {})),
             C('TeamHealthShower', text=labelId)]
-  return {'id': id, 'name': 'Leader', 'template': 'templates/looks/leader_%s.json' % LOOK[side], 'tag': 'PlayerLeader',
+  leader = {'id': id, 'name': 'Leader', 'template': 'templates/looks/leader_%s.json' % LOOK[side], 'tag': 'PlayerLeader',
           'layer': SIDE_LAYER[side], 'components': comps,
           'children': [{'id': slotsId, 'name': 'Slots'},
                        # Where the garage's car drives to when it joins the army.
                        {'name': 'CarPoint', 'position': [3.5, 0, -3], 'components': [C('CarPointHandler')]},
                        world_label(labelId, 'TeamHealth', [0, 2.8, 0], '0', size=90, color=[1, 0.95, 0.4, 1], scale=0.012)]}
+  # The player's leader wears the skins bought in the shop.
+  return skins.dress_leader(leader) if side == 0 else leader
 
 def base_parts(side, ids, barracksLook, leaderPos, joinPos, capPos, rot_label, more_ids, barracks_hp=3000):
   """The pieces of one side's base, positions local to the base root."""
@@ -355,7 +358,8 @@ def level_scene(L):
     zone, bar, pile, pts, guards, sign = b + 1, b + 2, b + 3, b + 4, b + 5, b + 6
     children = [
       {'id': sign, 'name': 'OwnerSign', 'position': [0, 6.6, 0], 'scale': [4, 0.6, 4],
-       'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 1, 1, 1]}])]},
+       'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 1, 1, 1]}])],
+       'children': [skins.bank_sign_trim()]},
       {'id': zone, 'name': 'ConquestZone', 'position': [0, 1, 9], 'scale': [12, 4, 12],
        'components': [C('ConquerBuildingController', playerLayer=[[l] for l in SIDE_LAYER] + [['Neutral']], fillableImage=bar,
                         colors=SIDE_COLORS, _materials=[{'color': c} for c in SIDE_COLORS], building=sign, paymentPoint=pile,

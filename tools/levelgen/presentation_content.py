@@ -70,7 +70,9 @@ def dress_base(objs, side_color, ids, side):
   back = 1 if side == 0 else -1
   for o in objs:
     if o.get('name') == 'Barracks':
-      o['components'].append(C('DestructionEffect', debris=T + 'debris.json', size=BARRACKS_BOX))
+      # The player's barracks falls in slow motion and blasts before it goes: its debris waits for that.
+      o['components'].append(C('DestructionEffect', debris=T + 'debris.json', size=BARRACKS_BOX,
+                               **({'atRemoval': True} if side == 0 else {})))
       # Just over the roof's edge nearest the camera: over the middle of the roof it stood under the HUD's top
       # rows while the fight was at the barracks' door.
       bar = health_bar(side_color, 'building')

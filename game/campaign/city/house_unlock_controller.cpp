@@ -1,6 +1,9 @@
 #include "game/campaign/city/house_unlock_controller.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/field_codec.h"
 #include "engine/audio/audio_source.h"
@@ -8,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/image.h"
@@ -72,7 +76,7 @@ void HouseUnlockController::ShowPrice() {
 
 void HouseUnlockController::Awake() {
   requiredMoneyForUpgrade = engine::Prefs::GetInt(Key(CostKeyPrefix, houseID), costOfHouse);
-  currentFillImageBuy = std::clamp(engine::Prefs::GetFloat(Key(FillKeyPrefix, houseID), 0), 0.0f, 1.0f);
+  currentFillImageBuy = StoredFill();
   openedCityHouse = engine::Prefs::GetInt(Key(OpenedKeyPrefix, houseID), 0);
   if (engine::Image* lock = lockIcon.get()) lock->gameObject()->SetActive(false);
   if (engine::Image* buy = buyImage.get()) buy->gameObject()->SetActive(true);
@@ -88,6 +92,17 @@ void HouseUnlockController::Awake() {
 }
 
 void HouseUnlockController::Start() { ShowPrice(); }
+
+float HouseUnlockController::StoredFill() const {
+  const std::string key = Key(FillKeyPrefix, houseID);
+  const float stored = engine::Prefs::GetFloat(key, 0);
+  if (std::isfinite(stored) && stored >= 0 && stored <= 1) return stored;
+  // The ring only shows the payment; the price still to pay is kept under its own key.
+  const float shown = std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : 0.0f;
+  engine::LogWarning(fmt::format("CITY: house {} on \"{}\": stored {} is {}, outside 0..1; the ring shows {}",
+                                 houseID, gameObject()->name(), key, stored, shown));
+  return shown;
+}
 
 engine::Vec3 HouseUnlockController::LeaderPosition() const {
   if (const MoneyManager* wallet = _moneyManager.get()) return wallet->transform()->position();

@@ -72,6 +72,8 @@ class HouseUnlockController : public engine::Behaviour {
   float Fill() const;
   void SetFill(float v);
   engine::Vec3 LeaderPosition() const;
+  // The ring's stored fill; a value outside 0..1 (a damaged store) is brought back in, with a warning.
+  float StoredFill() const;
 
   engine::Ref<engine::Transform> lastLeader_;  // the leader in the zone, without a wallet
 };

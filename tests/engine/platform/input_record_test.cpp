@@ -63,8 +63,9 @@ std::vector<InputRecordEvent> EveryKind() {
       SizeAt(0, 540, 960),
       FeedAt(0, false, {.kind = K::Key, .code = static_cast<int>(KeyCode::W), .down = true}),
       FeedAt(1, true, {.kind = K::MouseButton, .code = 2, .down = true}),
-      FeedAt(1, true,
-             {.kind = K::Pointer, .down = true, .pointer = PointerKind::Touch, .value = {12.5f, -3}}),
+      FeedAt(
+          1, true,
+          {.kind = K::Pointer, .down = true, .pointer = PointerKind::Touch, .value = {12.5f, -3}}),
       FeedAt(40, false, {.kind = K::PointerPosition, .value = {539.75f, 959}}),
       FeedAt(41, true, {.kind = K::GamepadStick, .value = {-0.25f, 1}}),
       FeedAt(41, true, {.kind = K::GamepadConnected, .down = true}),
@@ -82,7 +83,9 @@ void ExpectSame(const InputRecordEvent& a, const InputRecordEvent& b, size_t i) 
   EXPECT_EQ(a.inFrame, b.inFrame);
   EXPECT_EQ(a.kind, b.kind);
   switch (a.kind) {
-    case InputRecordEvent::Kind::FrameStep: EXPECT_EQ(a.step, b.step); break;
+    case InputRecordEvent::Kind::FrameStep:
+      EXPECT_EQ(a.step, b.step);
+      break;
     case InputRecordEvent::Kind::ScreenSize:
       EXPECT_EQ(a.width, b.width);
       EXPECT_EQ(a.height, b.height);
@@ -153,10 +156,11 @@ TEST_F(InputRecordTest, EveryKindOfEventComesBackAsItWent) {
 TEST_F(InputRecordTest, FeedsPlayBackIntoInputAtTheFramesTheyCameIn) {
   // What the game reads each frame, as a line per frame.
   auto trace = [](std::vector<std::string>& out) {
-    out.push_back(std::to_string(Time::frameCount()) + " W" + std::to_string(Input::GetKey(KeyCode::W)) +
-                  std::to_string(Input::GetKeyDown(KeyCode::W)) + " b" +
-                  std::to_string(Input::GetMouseButtonDown(0)) + " x" +
-                  std::to_string(Input::gamepadStick().x) + " t" + std::to_string(Input::touchCount()));
+    out.push_back(
+        std::to_string(Time::frameCount()) + " W" + std::to_string(Input::GetKey(KeyCode::W)) +
+        std::to_string(Input::GetKeyDown(KeyCode::W)) + " b" +
+        std::to_string(Input::GetMouseButtonDown(0)) + " x" +
+        std::to_string(Input::gamepadStick().x) + " t" + std::to_string(Input::touchCount()));
   };
   // The feeds: between frames (a window's events) and inside them (the
   // autoplayer), some on the same frame, one that changes nothing.
@@ -326,10 +330,14 @@ TEST_F(InputRecordTest, FilesThatAreNotRecordingsOfThisVersionAreRefused) {
       {"an unknown chunk", [] { return Headed([](std::string& f) { PutChunk(f, 'Q', ""); }); },
        "unknown chunk type"},
       {"a key past the last key",
-       [] { return Headed([](std::string& f) { PutChunk(f, 'E', std::string("\x00\x00\x7f", 3)); }); },
+       [] {
+         return Headed([](std::string& f) { PutChunk(f, 'E', std::string("\x00\x00\x7f", 3)); });
+       },
        "no such key"},
       {"an event cut inside",
-       [] { return Headed([](std::string& f) { PutChunk(f, 'E', std::string("\x02\x00\x00", 3)); }); },
+       [] {
+         return Headed([](std::string& f) { PutChunk(f, 'E', std::string("\x02\x00\x00", 3)); });
+       },
        "value: cut short"},
       {"a stick that is not a number",
        [] {
@@ -373,7 +381,8 @@ TEST_F(InputRecordTest, ARecordingIsWrittenOnlyWhereItMayBe) {
   EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
 
   // Another file under the name (a mistyped --record) is kept as it is.
-  for (const std::string& other : {std::string("SQLite format 3"), std::string(), std::string("TURFREPLAY")}) {
+  for (const std::string& other :
+       {std::string("SQLite format 3"), std::string(), std::string("TURFREPLAY")}) {
     SCOPED_TRACE("'" + other + "'");
     WriteAll(file, other);
     error.clear();

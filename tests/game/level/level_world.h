@@ -19,6 +19,13 @@ namespace level_test {
 constexpr int kHubIndex = 1;
 constexpr int kLevel1Index = 2;
 
+// Lines one per row, for a failure message (the setup's errors, a log).
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
 class LevelWorld {
   engine::EngineSetup setup_{{.assets = std::string(TURF_SOURCE_DIR) + "/assets"}};
   engine::Runtime rt_;  // after the setup: its copies come from the database's prototypes

@@ -2,10 +2,12 @@
 // its health bar shows each hit until then.
 #include "game/presentation/destruction.h"
 
+#include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "game/combat/enemy_health.h"
+#include "game/combat/player_health.h"
 #include "game/presentation/health_bar.h"
 #include "tests/game/presentation/street_rig.h"
 
@@ -38,6 +40,25 @@ TEST_F(DestructionTest, AFallenBarracksLeavesDebrisInItsColoursThatOutlastsIt) {
   }
   rt.StepFrames(70);
   EXPECT_EQ(engine::GameObject::Find("Debris"), nullptr) << "gone after its lifetime";
+}
+
+TEST_F(DestructionTest, ABuildingThatStandsThroughItsFallLeavesItsDebrisWhenItGoes) {
+  struct NormalTime {
+    ~NormalTime() { engine::Time::SetTimeScale(1); }
+  } restore;
+  rt.StepFrames(2);
+  // The player's barracks: slow motion and a blast before it is removed.
+  Get<PlayerHealth>("OwnBarracks")->TakeDamage(1000);
+  rt.StepFrames(5);
+  ASSERT_NE(engine::GameObject::Find("OwnBarracks"), nullptr) << "still standing in the slow motion";
+  EXPECT_EQ(engine::GameObject::Find("Debris"), nullptr) << "nothing flies out of it yet";
+  for (int i = 0; i < 300 && engine::GameObject::Find("OwnBarracks"); ++i) rt.Step();
+  ASSERT_EQ(engine::GameObject::Find("OwnBarracks"), nullptr);
+  engine::GameObject* left = engine::GameObject::Find("Debris");
+  ASSERT_NE(left, nullptr) << "left as it goes";
+  auto pieces = left->GetComponentsInChildren<engine::MeshRenderer>();
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_FLOAT_EQ(pieces[0]->materials[0].color.b, 0xe5 / 255.0f) << "in its own colour";
 }
 
 TEST_F(DestructionTest, TheHealthBarFollowsHitsWithAFlashAndGoesWithTheBuilding) {

@@ -41,9 +41,12 @@ class Workshop : public BaseTest {
   ReforgeWeaponUpgradeController* upgrade = nullptr;
   ReforgeWeaponsController* intake = nullptr;
   ReforgedWeaponsChanger* store = nullptr;
+  GameObject* reward = nullptr;  // the upgrade zone's offer, shown at weapon level 3
   const int playerLayer = engine::LayerMask::NameToLayer("Player");
 
   void Build(bool isPlayer = true) {
+    reward = GameObject::Create("RewardButton");
+    reward->SetActive(false);
     engine::LoadContext ctx("test", &db);
     table = std::dynamic_pointer_cast<ReforgeCosts>(
         db.LoadDataAsset("reforge.json", std::type_index(typeid(ReforgeCosts)), ctx));
@@ -53,6 +56,7 @@ class Workshop : public BaseTest {
       z.isPlayer = isPlayer;
       z._housesCostManager = prices;
       z._reforgeCosts = table;
+      z.rewardButton.Reset(reward);
     });
     store = MakeOff<ReforgedWeaponsChanger>("Store", {0, 0, 10}, [&](auto& s) {
       s._reforgeWeaponUpgradeController.Reset(upgrade);
@@ -204,7 +208,10 @@ TEST_F(Workshop, UpgradesRaiseTheLevelAndTheStoreAndArmSoldiersAgain) {
   // A leader with ample money buys level after level, then the zone hides.
   leader.wallet->SetCountOfMoney(1000);
   Place({0, 0, -10});
+  ASSERT_GE(rt.StepUntil([&] { return upgrade->WeaponLvl() == 2; }, 600), 0);
+  EXPECT_FALSE(reward->activeSelf());
   ASSERT_GE(rt.StepUntil([&] { return !upgrade->gameObject()->activeSelf(); }, 600), 0);
+  EXPECT_TRUE(reward->activeSelf()) << "bought up to level 3: the offer shows";
   EXPECT_EQ(upgrade->WeaponLvl(), 3);
   EXPECT_EQ(upgrade->WeaponsCapacity(), 4 + 2 * 2);
   EXPECT_EQ(leader.wallet->CountOfMoney(), 1000 - 2 * 30);
@@ -224,6 +231,8 @@ TEST_F(Workshop, AWeaponLevelPastTheTablesUsesTheirLastEntries) {
   // A reward raises the level without a price, a gun or a look for it.
   Build();
   upgrade->SetWeaponLvl(7);
+  rt.Step();
+  EXPECT_FALSE(reward->activeSelf()) << "a level given by a reward shows no offer";
   leader.wallet->SetCountOfMetal(6);
   Place({0, 0, 0});
   rt.StepFrames(30);

@@ -9,6 +9,7 @@
 #include "engine/core/statics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -120,6 +121,26 @@ TEST(CityHouses, ALeaderWalkingThroughPaysNothing) {
   }
   EXPECT_EQ(city.zone->RequiredMoneyForUpgrade(), kCost);
   EXPECT_EQ(GemsValuteManager::GemsCount(), 500);
+}
+
+// A damaged store (a fill outside the ring) never passes into the ring, and the
+// price paid so far, kept under its own key, is untouched.
+TEST(CityHouses, DamagedStoredFillIsBroughtBackWithAWarning) {
+  struct Case {
+    float stored, shown;
+  };
+  for (Case c : {Case{7.5f, 1}, Case{-2, 0}}) {
+    SCOPED_TRACE(c.stored);
+    engine::ResetAllStatics();
+    engine::LogCapture log;
+    Prefs::SetFloat(HouseUnlockController::Key(HouseUnlockController::FillKeyPrefix, kHouse), c.stored);
+    Prefs::SetInt(HouseUnlockController::Key(HouseUnlockController::CostKeyPrefix, kHouse), 40);
+    City city;
+    EXPECT_EQ(city.ring->FillAmount(), c.shown);
+    EXPECT_EQ(city.price->text, "40");
+    ASSERT_EQ(log.Lines(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log.Lines(engine::LogLevel::Warning)[0].find("FillImageCityHouse3"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The rival families' panels: the boss animation's slow motion never outlives
-// the panel, a family whose bosses are all down opens and closes cleanly, and
-// the count of defeated bosses is kept across runs only for a won level.
+// the panel, a family whose bosses are all down opens and closes cleanly, the
+// close offers the interstitial only while the level is still being played,
+// and the count of defeated bosses is kept across runs only for a won level.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
 #include "flow/game_state/ui_manager.h"
@@ -21,7 +23,11 @@
 #include "game/combat/enemy_health.h"
 #include "game/combat/health_display.h"
 #include "game/combat/team.h"
+#include "framework/wait/wait_system.h"
+#include "services/ads/ads_system.h"
+#include "services/analytics/analytics_handler.h"
 #include "tests/engine/platform/temp_dir.h"
+#include "tests/services/services_test_util.h"
 
 namespace {
 
@@ -142,6 +148,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  p.clan = nullptr;
                                }}),
     [](const ::testing::TestParamInfo<GoneCase>& c) { return std::string(c.param.name); });
+
+struct OfferCase {
+  const char* name;
+  GameState state;    // when the close button is pressed
+  bool adUsedBefore;  // an interstitial was shown just before: the cool-down is on
+  bool offered;
+};
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
+class ClanCloseOffer : public FamilyClans, public ::testing::WithParamInterface<OfferCase> {
+ protected:
+  services_test::AdsTestEnvironment env;
+};
+
+std::string AdLine(const char* head, const char* result) {
+  return std::string("<color=red>") + head + ":AdType:interstitial: Placement:enemy_base_destroyed: Result:" + result +
+         "</color>";
+}
+
+TEST_P(ClanCloseOffer, CloseGivesTimeBackAndOffersTheInterstitialOnlyInPlay) {
+  const OfferCase c = GetParam();
+  engine::LogCapture log;
+  GameObject* system = GameObject::Create("System");
+  system->AddComponent<Template::Scripts::Wait::WaitSystem>();
+  auto* ads = system->AddComponent<AdsSystem>();
+  system->AddComponent<AnalyticsHandler>()->OnInit();
+  ASSERT_GE(rt.StepUntil([&] { return ads->IsAvailableInter(); }, 600), 0);
+  if (c.adUsedBefore) ads->SetIsShownReward(true);
+  Panel p = MakePanel(1);
+  ShowIntoSlowMotion(p);
+  UIManager::currentState = c.state;
+  p.clan->CloseFamilyClan();
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(p.clan->gameObject()->activeSelf());
+  const size_t asked = c.state == GameState::LevelComplete ? 0u : 1u;
+  EXPECT_EQ(log.Count(AdLine("AdAvailable", "success")), c.offered ? 1u : 0u);
+  EXPECT_EQ(log.Count(AdLine("AdAvailable", "not_available")), c.offered ? 0u : asked);
+  EXPECT_EQ(log.Count(AdLine("AdStarted", "started")), c.offered ? 1u : 0u);
+  rt.StepFrames(5 * 60);  // the interstitial plays out and closes
+  EXPECT_EQ(log.Count(AdLine("AdWatch", "watched")), c.offered ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FamilyClans, ClanCloseOffer,
+    ::testing::Values(OfferCase{"InPlay", GameState::Game, false, true},
+                      OfferCase{"CoolingDown", GameState::Game, true, false},
+                      OfferCase{"LevelWon", GameState::LevelComplete, false, false}),
+    [](const ::testing::TestParamInfo<OfferCase>& c) { return std::string(c.param.name); });
 
 // The count was never read back, so a second win stored this level's defeats alone.
 TEST(FamilyClanCounts, SurviveARestartOnlyWhenTheLevelIsWon) {

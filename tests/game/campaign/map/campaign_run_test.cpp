@@ -12,6 +12,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,10 +96,11 @@ class CampaignRun : public ::testing::Test {
   nlohmann::json campaign;
 };
 
-// One "AUTOPLAY: map: gems G; state 0 conquered, state 1 open, ..." line.
+// One "AUTOPLAY: map: gems G; state 0 conquered, state 1 open, ...; utilities 0 0 0 1 0" line.
 struct MapView {
   int gems = -1;
   std::map<int, std::string> states;
+  std::vector<int> utilities;  // the five base utilities' stored keys
 };
 
 std::vector<MapView> MapLines(const std::string& log) {
@@ -111,6 +113,11 @@ std::vector<MapView> MapLines(const std::string& log) {
     const std::string rest = (*it)[2];
     for (auto s = std::sregex_iterator(rest.begin(), rest.end(), state); s != std::sregex_iterator(); ++s)
       v.states[std::stoi((*s)[1])] = (*s)[2];
+    std::smatch keys;
+    if (std::regex_search(rest, keys, std::regex("utilities ([0-9 ]+)"))) {
+      std::istringstream in(keys[1].str());
+      for (int k; in >> k;) v.utilities.push_back(k);
+    }
     out.push_back(v);
   }
   return out;
@@ -126,8 +133,9 @@ TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
   const size_t n = campaign["states"].size();
   ASSERT_GE(views.size(), 2u) << log;
 
-  // The first visit: state 0 open, every other state closed, no gems.
+  // The first visit: state 0 open, every other state closed, no gems, every utility locked.
   EXPECT_EQ(views[0].gems, 0);
+  EXPECT_EQ(views[0].utilities, std::vector<int>(5, 0));
   for (const auto& s : campaign["states"])
     EXPECT_EQ(views[0].states.at(s["id"]), s["id"] == 0 ? "open" : "closed") << "state " << s["id"];
 
@@ -143,6 +151,7 @@ TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
     if (won.empty()) {
       EXPECT_EQ(after.gems, before.gems) << "visit " << v << ": nothing won, yet the gems changed";
       EXPECT_EQ(after.states, before.states) << "visit " << v;
+      EXPECT_EQ(after.utilities, before.utilities) << "visit " << v;
       continue;
     }
     ASSERT_EQ(won.size(), 1u) << "visit " << v;
@@ -150,6 +159,11 @@ TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
     const auto& state = campaign["states"][static_cast<size_t>(id)];
     EXPECT_EQ(before.states.at(id), "open") << "state " << id << " was won without being open";
     EXPECT_EQ(after.gems, before.gems + state["difficultyLvl"].get<int>()) << "state " << id;
+    // Its base utility is unlocked, and only that one.
+    std::vector<int> unlocked = before.utilities;
+    ASSERT_EQ(unlocked.size(), 5u) << "visit " << v;
+    if (const int u = state["utility"]; u >= 0) unlocked[static_cast<size_t>(u)] = 1;
+    EXPECT_EQ(after.utilities, unlocked) << "state " << id;
     for (int nb : state["neighbours"]) {
       if (after.states.at(nb) != "conquered") {
         EXPECT_EQ(after.states.at(nb), "open") << "neighbour " << nb << " of " << id;
@@ -180,6 +194,10 @@ TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
                               std::to_string(campaign["states"][static_cast<size_t>(last)]["difficultyLvl"].get<int>()) +
                               " gems paid";
   EXPECT_NE(log.find(lastWin, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastWin << "\n" << log;
+  if (const int u = campaign["states"][static_cast<size_t>(last)]["utility"]; u >= 0) {
+    const std::string lastUnlock = "MAP: state " + std::to_string(last) + " unlocked base utility " + std::to_string(u);
+    EXPECT_NE(log.find(lastUnlock, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastUnlock << "\n" << log;
+  }
 
   // Then the campaign started over: the run ends in the hub with state 0 open again.
   EXPECT_NE(log.find("AUTOPLAY: every state conquered and the campaign started over"), std::string::npos) << log;
