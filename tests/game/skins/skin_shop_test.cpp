@@ -284,3 +284,15 @@ TEST_F(SkinShopTest, TheGuideLeadsToTheSecondGunAndLetsGoOnceItIsBought) {
   EXPECT_FALSE(world->Shown("ShopHand"));
   EXPECT_FALSE(world->Shown("GuideBlocker"));
 }
+
+// With gems short of the guided gun the guide stays away: it used to hold the
+// map and the play button shut until an ad happened to be ready.
+TEST_F(SkinShopTest, TheGuideStaysAwayWhenTheGemsDoNotPayForTheGun) {
+  Prefs::SetInt("TotalFinishedScenes", 2);
+  Prefs::SetInt(GemsValuteManager::countGemsPrefsId, 2);
+  world = std::make_unique<LevelWorld>();
+  ASSERT_TRUE(world->Load(level_test::kHubIndex));
+  world->rt().StepFrames(120);
+  EXPECT_FALSE(world->Shown("ShopHand"));
+  EXPECT_FALSE(world->Shown("GuideBlocker"));
+}
