@@ -81,7 +81,8 @@ bool PlaySkinShop(engine::Scene& scene, int visit, SkinShopPlay& play) {
     }
     case 3:
       opener->CloseShop();
-      engine::Log(fmt::format("AUTOPLAY: skin shop closed; gems {}", GemsValuteManager::GemsCount()));
+      engine::Log(
+          fmt::format("AUTOPLAY: skin shop closed; gems {}", GemsValuteManager::GemsCount()));
       play.phase = 4;
       break;
   }

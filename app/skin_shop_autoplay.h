@@ -11,10 +11,10 @@ class Scene;
 class SkinSelecter;
 
 struct SkinShopPlay {
-  int visit = -1;                        // the scene load (hub visit) it belongs to
-  int phase = 0;                         // 0 looking, 1 opened, 2 selected, 3 bought, 4 done
-  int wait = 0;                          // [frames] before the next press
-  engine::Ref<SkinSelecter> skin;        // the skin it buys
+  int visit = -1;                  // the scene load (hub visit) it belongs to
+  int phase = 0;                   // 0 looking, 1 opened, 2 selected, 3 bought, 4 done
+  int wait = 0;                    // [frames] before the next press
+  engine::Ref<SkinSelecter> skin;  // the skin it buys
 };
 
 // One frame in the hub (`visit` counts the scene loads); true while the shop keeps it busy.

@@ -91,7 +91,8 @@ void SkinShopGuide::Start() { StartCoroutine(Begin()); }
 engine::Routine SkinShopGuide::Begin() {
   co_await engine::WaitSeconds{1.0f};
   const int finished = engine::Prefs::GetInt(SceneProgression::TotalFinishedScenesKey, 1);
-  WeaponSkinSelecter* guided = secondWeapon ? secondWeapon->GetComponent<WeaponSkinSelecter>() : nullptr;
+  WeaponSkinSelecter* guided =
+      secondWeapon ? secondWeapon->GetComponent<WeaponSkinSelecter>() : nullptr;
   // Only when the gems pay for the guided gun: with fewer the guide would hold the
   // map and the play button shut until an ad happened to be ready.
   if (finished != finishedScenesForGuide || !guided || guided->IsOpened() || guided->Price() < 0 ||
