@@ -98,7 +98,7 @@ TEST_F(Program, NetworkFlagForcesReachabilityForTheAdNetwork) {
                 assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
   for (const char* mode : {"on", "off"}) {
     std::string data = "net_" + std::string(mode);
-    ASSERT_EQ(RunTurf(std::string("--headless --autoplay --dev --frames 620 --network ") + mode +
+    ASSERT_EQ(RunTurf(std::string("--headless --autoplay --dev --scene 2 --frames 900 --network ") + mode +
                       " --assets '" + assets.string() + "' " + DataDir(data))
                   .status,
               0);
