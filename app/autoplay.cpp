@@ -1,5 +1,4 @@
 #include "app/autoplay.h"
-#include "app/skin_shop_autoplay.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/city_autoplay.h"
+#include "app/skin_shop_autoplay.h"
 #include "engine/assets/summary.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -127,6 +128,7 @@ struct Level {
   float chaseStuck = 0;  // [s] without getting closer
   std::vector<engine::Ref<LootableMoney>> unreachable;
   bool repeat = false;  // a level it has played before
+  CityPlay city;        // in the city of houses
 };
 
 struct Autoplay {
@@ -668,7 +670,7 @@ bool PlayMap(engine::Runtime& rt, engine::Scene& scene, Autoplay& a) {
 bool EveryLevelPlayed(const engine::Runtime& rt, const Autoplay& a) {
   const int count = static_cast<int>(rt.buildList().size());
   for (int i = kFirstLevelBuildIndex; i < count; ++i)
-    if (!a.levelsPlayed.count(i)) return false;
+    if (IsLevelBuildIndex(&rt, i) && !a.levelsPlayed.count(i)) return false;  // the city is no level
   return true;  // a build without levels has nothing to play at all
 }
 
@@ -766,6 +768,8 @@ void Frame(engine::Runtime& rt) {
       GiveUp(rt, a, giveUp);
       if (a.finished) return;
     }
+  } else if (index == CityBuildIndexOf(&rt)) {
+    PlayCity(*scene, Live(level.finds.leader) ? level.finds.leader->transform() : nullptr, level.city);
   } else {
     StandStill();
   }

@@ -9,6 +9,7 @@
 #include "game/economy/gems_valute_manager.h"
 #include "game/skins/skin_buyer.h"
 #include "game/skins/skin_selecters.h"
+#include "game/skins/skin_shop_markers.h"
 #include "game/skins/skin_shop_opener.h"
 
 namespace {
@@ -21,8 +22,11 @@ bool Press(engine::GameObject* g) {
   return true;
 }
 
-// The first hero skin in sale order that is for sale and paid for by the gems.
-CharSkinSelecter* NextAffordable(engine::Scene& scene) {
+// The gun the first-visit guide points at, while it does: it comes first.
+// Else the first hero skin in sale order that is for sale and paid for by the gems.
+SkinSelecter* NextAffordable(engine::Scene& scene) {
+  for (SkinShopGuide* guide : scene.FindObjectsOfType<SkinShopGuide>())
+    if (guide->Guiding() && guide->_weaponSkinSelecter) return guide->_weaponSkinSelecter.get();
   CharSkinSelecter* pick = nullptr;
   for (CharSkinSelecter* s : scene.FindObjectsOfType<CharSkinSelecter>(true))
     if (!s->IsOpened() && s->IsForSale() && s->Price() >= 0 &&
@@ -30,16 +34,13 @@ CharSkinSelecter* NextAffordable(engine::Scene& scene) {
       pick = s;
   return pick;
 }
-
-CharSkinSelecter* Skin(engine::Scene& scene, int id) {
-  for (CharSkinSelecter* s : scene.FindObjectsOfType<CharSkinSelecter>(true))
-    if (s->ID() == id) return s;
-  return nullptr;
-}
 }  // namespace
 
 bool PlaySkinShop(engine::Scene& scene, int visit, SkinShopPlay& play) {
-  if (play.visit != visit) play = SkinShopPlay{.visit = visit};
+  if (play.visit != visit) {
+    play = SkinShopPlay{};
+    play.visit = visit;
+  }
   if (play.phase == 4) return false;
   if (play.wait > 0) {
     --play.wait;
@@ -52,7 +53,7 @@ bool PlaySkinShop(engine::Scene& scene, int visit, SkinShopPlay& play) {
   }
   switch (play.phase) {
     case 0: {
-      CharSkinSelecter* skin = NextAffordable(scene);
+      SkinSelecter* skin = NextAffordable(scene);
       engine::GameObject* button = opener->openButton ? opener->openButton->gameObject() : nullptr;
       if (!skin || !Press(button)) {
         play.phase = 4;
@@ -60,16 +61,19 @@ bool PlaySkinShop(engine::Scene& scene, int visit, SkinShopPlay& play) {
       }
       engine::Log(fmt::format("AUTOPLAY: opening the skin shop to buy {} for {} gems",
                               skin->SkinName(), skin->Price()));
-      play.skin = skin->ID();
+      play.skin = skin;
       play.phase = 1;
       break;
     }
     case 1:
-      if (CharSkinSelecter* skin = Skin(scene, play.skin)) Press(skin->gameObject());
+      // A gun is on the other tab.
+      if (dynamic_cast<WeaponSkinSelecter*>(play.skin.get()))
+        if (SkinsTypeOpener* tabs = scene.FindObjectOfType<SkinsTypeOpener>()) tabs->ShowWeapons();
+      if (SkinSelecter* skin = play.skin.get()) Press(skin->gameObject());
       play.phase = 2;
       break;
     case 2: {
-      CharSkinSelecter* skin = Skin(scene, play.skin);
+      SkinSelecter* skin = play.skin.get();
       SkinBuyer* buyer = skin ? skin->_skinBuyer.get() : nullptr;
       Press(buyer ? buyer->gameObject() : nullptr);
       play.phase = 3;
@@ -77,7 +81,8 @@ bool PlaySkinShop(engine::Scene& scene, int visit, SkinShopPlay& play) {
     }
     case 3:
       opener->CloseShop();
-      engine::Log(fmt::format("AUTOPLAY: skin shop closed; gems {}", GemsValuteManager::GemsCount()));
+      engine::Log(
+          fmt::format("AUTOPLAY: skin shop closed; gems {}", GemsValuteManager::GemsCount()));
       play.phase = 4;
       break;
   }

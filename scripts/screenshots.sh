@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of level 1 (docs/shots/): one autoplayed run from an
-# empty data directory under a virtual display, a picture at each fixed game time.
-# The run is seeded, steps by a fixed step and reads the fixed clock, so the same
-# build takes the same pictures; it draws only the second before each picture, so it takes a few
-# minutes even on a software renderer.
+# Takes the README's pictures (docs/shots/): the campaign map's first visit and level 1,
+# in one autoplayed run from an empty data directory under a virtual display, a picture
+# at each fixed game time. The run is seeded, steps by a fixed step and reads the fixed
+# clock, so the same build takes the same pictures; it draws only the second before each
+# picture, so it takes a minute or two even on a software renderer.
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default build/release; builds nothing)
 #

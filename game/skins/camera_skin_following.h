@@ -17,16 +17,16 @@ class CameraFollowing;
 
 class CameraSkinFollowing : public engine::Behaviour {
  public:
-  engine::Ref<engine::Transform> target;              ///< the main camera's target on the first frame
-  engine::Ref<CameraFollowing> _cameraFollowing;      ///< the main camera behaviour on its parent
-  engine::Ref<engine::Camera> camera;                 ///< its own
-  bool isOnPos = false;                               ///< in front of the target, orbiting
-  engine::Vec3 firstPos{0.0f};                        ///< where it started, in its parent
+  engine::Ref<engine::Transform> target;          ///< the main camera's target on the first frame
+  engine::Ref<CameraFollowing> _cameraFollowing;  ///< the main camera behaviour on its parent
+  engine::Ref<engine::Camera> camera;             ///< its own
+  bool isOnPos = false;                           ///< in front of the target, orbiting
+  engine::Vec3 firstPos{0.0f};                    ///< where it started, in its parent
   bool isRotatable = false;
-  engine::Color _color{0.55f, 0.78f, 0.95f, 1};       ///< the preview's background
-  engine::Vec3 orbitOffset{0, 1.5f, 4};               ///< [m] from the target
-  engine::Vec3 lookOffset{0, 1.25f, 0};               ///< [m] the point it looks at
-  float orbitSpeed = 25;                              ///< [deg/s]
+  engine::Color _color{0.55f, 0.78f, 0.95f, 1};  ///< the preview's background
+  engine::Vec3 orbitOffset{0, 1.5f, 4};          ///< [m] from the target
+  engine::Vec3 lookOffset{0, 1.25f, 0};          ///< [m] the point it looks at
+  float orbitSpeed = 25;                         ///< [deg/s]
 
   const char* TypeName() const override { return "CameraSkinFollowing"; }
 

@@ -71,7 +71,7 @@ class HermesBootsHandler : public engine::Behaviour, public LeaderRunSpeed {
  public:
   std::vector<engine::Ref<engine::GameObject>> hermesBoots;
   engine::Ref<CharacterMovement> _characterMovement;  ///< none: the wearer's
-  float movementSpeed = 15.0f;                         ///< [m/s] [>0]
+  float movementSpeed = 15.0f;                        ///< [m/s] [>0]
   engine::Ref<engine::GameObject> effectSocket;
   engine::TemplateRef flashEffect;
 

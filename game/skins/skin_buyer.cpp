@@ -130,7 +130,8 @@ void SkinBuyer::BuySkin(bool isForAds) {
   if (!ads || !ads->CanUseAds()) return Refuse();
   const std::string placement = skin->Placement();
   const bool available = ads->IsAvailableRV();
-  if (AnalyticsHandler* a = _analyticsHandler.get()) a->AdAvailable("rewarded", placement, available);
+  if (AnalyticsHandler* a = _analyticsHandler.get())
+    a->AdAvailable("rewarded", placement, available);
   if (!available) {
     if (engine::GameObject* offline = buttonWithoutInternet.get()) offline->SetActive(true);
     return;

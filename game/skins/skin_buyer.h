@@ -38,7 +38,7 @@ class SkinBuyer : public engine::Behaviour {
 
   engine::Ref<CharSkinSelecter> _charSkinSelecter;
   engine::Ref<WeaponSkinSelecter> _weaponSkinSelecter;
-  bool isShaked = false;  ///< the refusal animation runs
+  bool isShaked = false;                   ///< the refusal animation runs
   engine::Ref<engine::Image> buttonImage;  ///< none: the image on its own object
   engine::TemplateRef purchaseEffect;
   engine::Ref<engine::AudioSource> _audioSource;

@@ -88,6 +88,6 @@ class CharWeaponsController : public SkinLookHolder {
   void LateUpdate() override;
 
  private:
-  engine::Ref<engine::GameObject> handOf_;   // the hero look the hand was found on
+  engine::Ref<engine::GameObject> handOf_;  // the hero look the hand was found on
   engine::Ref<engine::Transform> hand_;
 };

@@ -105,9 +105,9 @@ engine::Routine SkinSelecter::SetUp() {
   Show(lockedSkinImage, !isOpened);
   setUp_ = true;
   co_await engine::NextFrame{};
-  engine::GameObject* look =
-      id >= 0 && static_cast<size_t>(id) < skins.size() ? skins[static_cast<size_t>(id)].get()
-                                                         : nullptr;
+  engine::GameObject* look = id >= 0 && static_cast<size_t>(id) < skins.size()
+                                 ? skins[static_cast<size_t>(id)].get()
+                                 : nullptr;
   if (look && look->activeSelf()) {  // the skin being worn
     Write(statsText, StatsOf(look));
     isSelected = true;

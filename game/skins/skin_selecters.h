@@ -67,7 +67,7 @@ class SkinSelecter : public engine::Behaviour {
 
   virtual SkinLookHolder* Holder() const = 0;
   virtual const char* OwnedKeyPrefix() const = 0;
-  virtual const char* SkinType() const = 0;  ///< "hero" or "weapon", as analytics names it
+  virtual const char* SkinType() const = 0;   ///< "hero" or "weapon", as analytics names it
   virtual const char* Placement() const = 0;  ///< the rewarded ad's placement
   // Where the purchase effect appears, from the holder's position.
   virtual engine::Vec3 EffectOffset() const = 0;
@@ -96,7 +96,7 @@ class CharSkinSelecter : public SkinSelecter {
  public:
   static constexpr const char* OpenedSkinKey = "OpenedSkinPrefs";
   mutable engine::Ref<CharSkinController> _charSkinController;  ///< found in the scene at set-up
-  engine::Ref<engine::GameObject> skin;                 ///< the holder's child `id`
+  engine::Ref<engine::GameObject> skin;                         ///< the holder's child `id`
 
   CharSkinController* GetCharSkinController() const { return _charSkinController.get(); }
   SkinLookHolder* Holder() const override;

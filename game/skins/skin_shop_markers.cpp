@@ -91,7 +91,12 @@ void SkinShopGuide::Start() { StartCoroutine(Begin()); }
 engine::Routine SkinShopGuide::Begin() {
   co_await engine::WaitSeconds{1.0f};
   const int finished = engine::Prefs::GetInt(SceneProgression::TotalFinishedScenesKey, 1);
-  if (finished != finishedScenesForGuide || GemsValuteManager::GemsCount() <= 0 || !secondWeapon) {
+  WeaponSkinSelecter* guided =
+      secondWeapon ? secondWeapon->GetComponent<WeaponSkinSelecter>() : nullptr;
+  // Only when the gems pay for the guided gun: with fewer the guide would hold the
+  // map and the play button shut until an ad happened to be ready.
+  if (finished != finishedScenesForGuide || !guided || guided->IsOpened() || guided->Price() < 0 ||
+      GemsValuteManager::GemsCount() < guided->Price()) {
     SetEnabled(false);
     co_return;
   }
@@ -101,7 +106,7 @@ engine::Routine SkinShopGuide::Begin() {
     engine::TweenScale(h->transform(), 1.0f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
     h->gameObject()->SetActive(true);
   }
-  _weaponSkinSelecter.Reset(secondWeapon->GetComponent<WeaponSkinSelecter>());
+  _weaponSkinSelecter.Reset(guided);
   if (WeaponSkinSelecter* w = _weaponSkinSelecter.get()) unboughtSelection = w->unBoughtSelection;
   Show(blockObject, true);
   Show(tutorToStartPlay, false);
@@ -123,6 +128,8 @@ void SkinShopGuide::Finish() {
   Show(endlessPlay, true);
   SetEnabled(false);
 }
+
+bool SkinShopGuide::Guiding() const { return guiding_; }
 
 void SkinShopGuide::Update() {
   if (!guiding_) return;

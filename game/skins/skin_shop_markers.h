@@ -1,7 +1,7 @@
 #pragma once
 // What draws the player to the skin shop: the marker on the shop button when
 // a skin is affordable, and the guide that walks a player through buying the
-// second weapon on the visit after his second level.
+// second weapon on the visit after his second level, when his gems pay for it.
 #include <memory>
 #include <vector>
 
@@ -54,6 +54,9 @@ class SkinShopGuide : public engine::Behaviour {
   engine::Ref<engine::GameObject> unboughtSelection;
   engine::Ref<engine::GameObject> endlessPlay;
   int finishedScenesForGuide = 2;  ///< the visit it guides: after this many levels
+
+  // The hand is out, waiting for the guided gun to be bought.
+  bool Guiding() const;
 
   const char* TypeName() const override { return "SkinShopGuide"; }
 

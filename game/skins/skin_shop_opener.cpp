@@ -48,8 +48,8 @@ constexpr float kButtonAside = 1000;  // [canvas units] the shop button's offset
 
 engine::Tween MoveX(engine::RectTransform* r, float x, float seconds) {
   return engine::TweenFloat(
-      r, [r] { return r->anchoredPosition.x; },
-      [r](float v) { r->anchoredPosition.x = v; }, x, seconds);
+      r, [r] { return r->anchoredPosition.x; }, [r](float v) { r->anchoredPosition.x = v; }, x,
+      seconds);
 }
 }  // namespace
 

@@ -29,8 +29,8 @@ class SkinShopOpener : public engine::Behaviour {
   engine::Ref<SettingsHandler> _settingsHandler;
   engine::Ref<engine::GameObject> settingsButton;
   engine::Ref<engine::GameObject> previewCamera;  ///< the orbiting preview, on while open
-  float xPos = 0;          ///< [canvas units] the shop button's resting x
-  float xSkinShopPos = 0;  ///< [canvas units] the panel's resting x
+  float xPos = 0;                                 ///< [canvas units] the shop button's resting x
+  float xSkinShopPos = 0;                         ///< [canvas units] the panel's resting x
 
   bool IsOpened() const { return isOpened; }
   void ToggleShop(bool isOpen);

@@ -85,6 +85,32 @@ TEST_F(BalanceReport, CountsWinsTimesThemAndDrawsThePlots) {
   }
 }
 
+// The whole command on the game itself, kept short: two seeds stopped after
+// 5 game seconds, so each counts as a run the autoplay did not decide.
+TEST_F(BalanceReport, TheCommandPlaysTheSeedsAndWritesThePage) {
+  if (std::string(TURF_GAME_EXE).empty()) GTEST_SKIP() << "no game executable in this build";
+  const std::string cmd =
+      "'" + std::string(TURF_SOURCE_DIR) +
+      "/tools/balance/report.sh' --level 1 --seeds 2 --jobs 2 --seconds 5 --game '" +
+      TURF_GAME_EXE + "' --out '" + (dir / "out").string() + "' --runs '" +
+      (dir / "runs").string() + "' 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  const int st = pclose(p);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << r.output;
+  for (const char* seed : {"0", "1"}) {
+    SCOPED_TRACE(seed);
+    const fs::path run = dir / "runs" / "level1" / (std::string("seed") + seed);
+    EXPECT_EQ(ReadWhole(run.string() + ".status"), "0\n");
+    EXPECT_NE(ReadWhole(run.string() + ".json").find("\"timeline\""), std::string::npos);
+  }
+  const std::string page = ReadWhole(dir / "out" / "index.md");
+  EXPECT_NE(page.find("| 2 | 0 | 0 | 2 | 0 | - | - | - |"), std::string::npos) << page << r.output;
+  EXPECT_NE(page.find("--level 1 --seeds 2"), std::string::npos) << page;
+}
+
 TEST_F(BalanceReport, AFolderWithoutSummariesIsAnError) {
   fs::create_directories(dir / "runs");
   const RunResult r = Draw();

@@ -91,15 +91,14 @@ TEST_F(Program, ValidatePassesOnShippedAssetsAndFailsOnBrokenOnes) {
 TEST_F(Program, NetworkFlagForcesReachabilityForTheAdNetwork) {
   // Through a level and its finish, where an interstitial is offered; the
   // level's bare screens stand in for the district so the level ends at once
-  // (by key: --dev). The map's first visit shows its guide, so the level
-  // starts about 6.5 s in and is over by 11 s: 900 frames leave room.
+  // (by key: --dev).
   fs::path assets = dir / "assets";
   fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
   fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json",
                 assets / "scenes/level01.json", fs::copy_options::overwrite_existing);
   for (const char* mode : {"on", "off"}) {
     std::string data = "net_" + std::string(mode);
-    ASSERT_EQ(RunTurf(std::string("--headless --autoplay --dev --frames 900 --network ") + mode +
+    ASSERT_EQ(RunTurf(std::string("--headless --autoplay --dev --scene 2 --frames 900 --network ") + mode +
                       " --assets '" + assets.string() + "' " + DataDir(data))
                   .status,
               0);

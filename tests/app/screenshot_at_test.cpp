@@ -74,7 +74,7 @@ TEST_F(ScreenshotAt, APictureRunDrawingOnlyBeforeItsShotsPlaysAndShowsTheSame) {
       std::string("DISPLAY='") + display + "' ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
   auto run = [&](const std::string& name, const std::string& extra) {
     auto shot = dir / (name + ".png"), summary = dir / (name + ".json");
-    auto r = RunTurf("--autoplay --seed 3 --fixed-dt 0.05 --seconds 4 --screenshot-at 3.5:'" +
+    auto r = RunTurf("--autoplay --seed 3 --fixed-dt 0.05 --seconds 9 --screenshot-at 8.5:'" +
                          shot.string() + "' --summary '" + summary.string() + "' " + extra + " " +
                          DataDir(name),
                      env);
@@ -86,6 +86,12 @@ TEST_F(ScreenshotAt, APictureRunDrawingOnlyBeforeItsShotsPlaysAndShowsTheSame) {
   EXPECT_GT(fullShot.size(), 1000u);
   EXPECT_EQ(quickSummary, fullSummary);
   EXPECT_TRUE(quickShot == fullShot) << "the shot of the picture run differs from the full run's";
+  // Two picture runs drawing other frames play the same game: the map's boat
+  // and the level's first seconds, whatever real time the drawing took.
+  const auto [fewShot, fewSummary] =
+      run("few", "--shots-only --screenshot-at 0.5:'" + (dir / "early.png").string() + "'");
+  EXPECT_EQ(fewSummary, quickSummary);
+  EXPECT_TRUE(fewShot == quickShot);
   // Without shots to take it has nothing to draw for.
   auto r = RunTurf("--headless --frames 1 --shots-only " + DataDir());
   EXPECT_EQ(r.status, 2) << r.output;

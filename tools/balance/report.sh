@@ -91,5 +91,10 @@ xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ <"$scratch/plan"
 level_flags="$(printf -- '--level %s ' "${levels[@]}")"
 note="Made by \`tools/balance/report.sh ${level_flags}--seeds $seeds\`"
 note+=" (autoplay, headless, seeds 0 to $((seeds - 1)), at most $seconds game seconds a run)"
-note+=" on $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")."
+# The checkout's commit says what was played only for the checkout's own build.
+if [ "$game" = "$root/build/release/app/turf" ]; then
+  note+=" on $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")."
+else
+  note+=" with the game at $game."
+fi
 "$python" "$root/tools/balance/report.py" "$runs" --out "$out" --note "$note"

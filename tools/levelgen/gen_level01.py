@@ -267,10 +267,13 @@ def clan_panel(base, team):
   def stroke(k, angle):
     return ui(None, 'Stroke%d' % k, [0.5, 0.5], [0, 0], [150, 22], [C('Image', color=[0.9, 0.1, 0.1, 1], raycastTarget=False)],
               rot=[0, 0, angle])
+  # The face in its family's colour is the portrait's own picture: the panel takes a portrait's first child for its
+  # "defeated" overlay, so nothing may come before it (and whatever came after would be drawn over the cross).
   portraits = [ui(None, 'Boss%d' % (j + 1), [0.5, 0.5], [(j - (BOSSES - 1) / 2) * 150, 0], [130, 130],
-                  [C('Image', color=SIDE_COLORS[team], raycastTarget=False)],
-                  [ui(None, 'Face', [0.5, 0.5], [0, 10], [70, 70], [C('Image', color=[1, 0.85, 0.7, 1], raycastTarget=False)]),
-                   ui(None, 'Defeated', [0.5, 0.5], [0, 0], [130, 130], [C('Image', color=[0, 0, 0, 0.45], raycastTarget=False)],
+                  [C('RoundImage', color=[1, 0.85, 0.7, 1], outlineWidth=24, outlineColor=SIDE_COLORS[team], segments=32,
+                     raycastTarget=False)],
+                  [ui(None, 'Defeated', [0.5, 0.5], [0, 0], [130, 130],
+                      [C('RoundImage', color=[0, 0, 0, 0.5], segments=32, raycastTarget=False)],
                       [stroke(1, 45), stroke(2, -45)], active=False)]) for j in range(BOSSES)]
   return ui(panel, 'Family%d' % team, [0.5, 0.5], [0, 100], [900, 640],
             [C('Image', color=[0.07, 0.16, 0.36, 0.95]),

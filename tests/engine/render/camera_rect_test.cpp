@@ -37,9 +37,9 @@ TEST(CameraRect, ScreenMathsFollowTheRectangle) {
     Vec4 rect;
     PixelRect expected;
   } cases[] = {
-      {{0.5f, 0.5f, 1, 1}, {270, 480, 270, 480}},        // past the edge: cut at it
-      {{-1, 0, 0, 0}, {0, 0, 1, 1}},                     // nothing: one pixel, never zero
-      {{NAN, 0, INFINITY, 1}, {0, 0, 540, 960}},         // not a number: the whole screen
+      {{0.5f, 0.5f, 1, 1}, {270, 480, 270, 480}},  // past the edge: cut at it
+      {{-1, 0, 0, 0}, {0, 0, 1, 1}},               // nothing: one pixel, never zero
+      {{NAN, 0, INFINITY, 1}, {0, 0, 540, 960}},   // not a number: the whole screen
   };
   for (const Case& c : cases) {
     cam->rect = c.rect;

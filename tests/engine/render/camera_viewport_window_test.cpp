@@ -60,7 +60,8 @@ TEST(CameraViewportWindow, APreviewCameraDrawsOnlyItsRectangleOverTheMainView) {
     ASSERT_NE(px, nullptr);
     auto at = [&](float across, float down) {  // fractions from the top-left
       const unsigned char* p =
-          px + (static_cast<size_t>(down * (h - 1)) * w + static_cast<size_t>(across * (w - 1))) * 3;
+          px +
+          (static_cast<size_t>(down * (h - 1)) * w + static_cast<size_t>(across * (w - 1))) * 3;
       return std::array<int, 3>{p[0], p[1], p[2]};
     };
     const auto top = at(0.5f, 0.2f), bottom = at(0.5f, 0.8f);

@@ -30,7 +30,8 @@ class SkinHoldersTest : public ::testing::Test {
     GameObject* heroObj = GameObject::Create("HeroSkins", leader->transform());
     heroes = heroObj->AddComponent<CharSkinController>();
     for (int hp : {1500, 2000, 900, 0}) {
-      GameObject* look = GameObject::Create("Hero" + std::to_string(heroLooks.size()), heroObj->transform());
+      GameObject* look =
+          GameObject::Create("Hero" + std::to_string(heroLooks.size()), heroObj->transform());
       look->SetActive(false);
       if (hp) look->AddComponent<SkinHPHandler>()->skinHP = hp;
       heroLooks.push_back(look);
@@ -38,7 +39,8 @@ class SkinHoldersTest : public ::testing::Test {
     GameObject* gunObj = GameObject::Create("WeaponSkins", leader->transform());
     guns = gunObj->AddComponent<CharWeaponsController>();
     for (int dmg : {50, 80, 0}) {
-      GameObject* look = GameObject::Create("Gun" + std::to_string(gunLooks.size()), gunObj->transform());
+      GameObject* look =
+          GameObject::Create("Gun" + std::to_string(gunLooks.size()), gunObj->transform());
       look->SetActive(false);
       if (dmg) {
         auto* w = look->AddComponent<WeaponStatsApplier>();

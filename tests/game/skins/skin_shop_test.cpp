@@ -139,7 +139,8 @@ TEST_F(SkinShopTest, WithTooFewGemsTheAdUnlocksTheSkinKeepsTheGemsAndLeavesTheDi
   EXPECT_TRUE(world->Shown("AdBlocker"));
   EXPECT_EQ(Prefs::GetInt("SkinAdPendingPrefs", 0), 1);
   EXPECT_EQ(Prefs::GetString("PlacementReward", " "), "buying_skin");
-  ASSERT_GT(world->rt().StepUntil([] { return Prefs::GetInt("OpenedSkinPrefs1", 0) == 1; }, 600), 0);
+  ASSERT_GT(world->rt().StepUntil([] { return Prefs::GetInt("OpenedSkinPrefs1", 0) == 1; }, 600),
+            0);
   world->rt().StepFrames(40);
 
   EXPECT_EQ(GemsValuteManager::GemsCount(), 80);
@@ -177,7 +178,8 @@ TEST_F(SkinShopTest, AnAdRewardAfterTheShopIsGoneStillOwnsTheSkin) {
   engine::Destroy(world->Named("SkinShop"));
   world->rt().StepFrames(2);
   ASSERT_EQ(world->Named("AdButton"), nullptr);
-  ASSERT_GT(world->rt().StepUntil([] { return Prefs::GetInt("SkinAdPendingPrefs", 1) == 0; }, 600), 0);
+  ASSERT_GT(world->rt().StepUntil([] { return Prefs::GetInt("SkinAdPendingPrefs", 1) == 0; }, 600),
+            0);
   EXPECT_EQ(Prefs::GetInt("OpenedSkinPrefs1", 0), 1);
   EXPECT_EQ(GemsValuteManager::GemsCount(), 0);
 }
@@ -205,7 +207,10 @@ TEST_F(SkinShopTest, TheAffordabilityMarkerSkipsTheFirstSkinsAndOwnedOnes) {
   } cases[] = {
       {"nothing affordable", 79, {}, false},
       {"the cheapest gun", 80, {}, true},
-      {"the affordable ones are owned", 110, {"OpenedSkinPrefs1", "OpenedSkinWeaponsPrefs1"}, false},
+      {"the affordable ones are owned",
+       110,
+       {"OpenedSkinPrefs1", "OpenedSkinWeaponsPrefs1"},
+       false},
       {"the same gems, nothing owned", 110, {}, true},
   };
   for (const Case& c : cases) {
@@ -230,7 +235,11 @@ TEST_F(SkinShopTest, TheWeaponsTabSellsGunsWithTheirDamagePerSecond) {
   EXPECT_FALSE(world->Shown("Heroes"));
   ASSERT_TRUE(world->Press("WeaponSkin1"));
   world->rt().StepFrames(2);
-  engine::Text* stats = world->Named("WeaponSkin1")->transform()->Find("Stats")->gameObject()->GetComponent<engine::Text>();
+  engine::Text* stats = world->Named("WeaponSkin1")
+                            ->transform()
+                            ->Find("Stats")
+                            ->gameObject()
+                            ->GetComponent<engine::Text>();
   EXPECT_EQ(stats->text, "DPS 133");
   ASSERT_TRUE(world->Press("BuyButton"));
   world->rt().StepFrames(2);
@@ -257,10 +266,12 @@ TEST_F(SkinShopTest, ThePreviewCameraOrbitsTheLeaderWhileTheShopIsOpen) {
   ASSERT_NE(leader, nullptr);
   EXPECT_EQ(leader->gameObject()->name(), "MapCharacter");
   const engine::Vec3 before = preview->transform()->position() - leader->position();
-  EXPECT_NEAR(engine::math::Distance(before, engine::Vec3(0)), std::sqrt(1.5f * 1.5f + 4 * 4), 0.05f);
+  EXPECT_NEAR(engine::math::Distance(before, engine::Vec3(0)), std::sqrt(1.5f * 1.5f + 4 * 4),
+              0.05f);
   world->rt().StepFrames(60);
   const engine::Vec3 after = preview->transform()->position() - leader->position();
-  EXPECT_NEAR(engine::math::Distance(after, engine::Vec3(0)), engine::math::Distance(before, engine::Vec3(0)), 0.05f);
+  EXPECT_NEAR(engine::math::Distance(after, engine::Vec3(0)),
+              engine::math::Distance(before, engine::Vec3(0)), 0.05f);
   EXPECT_GT(engine::math::Distance(before, after), 0.5f) << "it turned about him";
   ASSERT_TRUE(world->Press("CloseShop"));
   EXPECT_FALSE(preview->activeInHierarchy());
@@ -281,6 +292,18 @@ TEST_F(SkinShopTest, TheGuideLeadsToTheSecondGunAndLetsGoOnceItIsBought) {
   ASSERT_TRUE(world->Press("BuyButton"));
   world->rt().StepFrames(2);
   EXPECT_EQ(Prefs::GetInt("OpenedSkinWeaponsPrefs1", 0), 1);
+  EXPECT_FALSE(world->Shown("ShopHand"));
+  EXPECT_FALSE(world->Shown("GuideBlocker"));
+}
+
+// With gems short of the guided gun the guide stays away: it used to hold the
+// map and the play button shut until an ad happened to be ready.
+TEST_F(SkinShopTest, TheGuideStaysAwayWhenTheGemsDoNotPayForTheGun) {
+  Prefs::SetInt("TotalFinishedScenes", 2);
+  Prefs::SetInt(GemsValuteManager::countGemsPrefsId, 2);
+  world = std::make_unique<LevelWorld>();
+  ASSERT_TRUE(world->Load(level_test::kHubIndex));
+  world->rt().StepFrames(120);
   EXPECT_FALSE(world->Shown("ShopHand"));
   EXPECT_FALSE(world->Shown("GuideBlocker"));
 }
