@@ -69,6 +69,10 @@ bool IsLeader(const engine::Collider* c) { return c && c->gameObject()->CompareT
 
 // [SECTION] LootableMoney
 
+// Sized when the bundle is made (a frame that builds objects anyway), not on
+// the frame a leader first walks over it: two sides at once is the common most.
+void LootableMoney::Awake() { _enteredPlayers.reserve(2); }
+
 void LootableMoney::Start() {
   const EconomyTuning& tune = EconomyTuning::Of(tuning);
   const engine::Vec3 e = transform()->eulerAngles();

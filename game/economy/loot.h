@@ -38,6 +38,7 @@ class LootableMoney : public engine::Behaviour {
   const char* TypeName() const override { return "LootableMoney"; }
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
