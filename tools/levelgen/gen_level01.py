@@ -264,9 +264,11 @@ def clan_panel(base, team):
   """One family's panel: its name, a row of boss portraits (each with its defeated overlay and the two strokes of
   its cross), the spot a portrait is shown enlarged and the close button."""
   panel, bosses, point, close = base, base + 1, base + 2, base + 3
-  def stroke(k, angle):
-    return ui(None, 'Stroke%d' % k, [0.5, 0.5], [0, 0], [150, 22], [C('Image', color=[0.9, 0.1, 0.1, 1], raycastTarget=False)],
-              rot=[0, 0, angle])
+  # The two strokes of the cross are slanted glyphs: the UI draws a rectangle upright whatever its rotation.
+  def stroke(k, glyph):
+    return ui(None, 'Stroke%d' % k, [0.5, 0.5], [0, 0], [150, 150],
+              [C('Text', text=glyph, fontSize=170, fontStyle='Bold', alignment='MiddleCenter', color=[0.9, 0.1, 0.1, 1],
+                 raycastTarget=False)])
   # The face in its family's colour is the portrait's own picture: the panel takes a portrait's first child for its
   # "defeated" overlay, so nothing may come before it (and whatever came after would be drawn over the cross).
   portraits = [ui(None, 'Boss%d' % (j + 1), [0.5, 0.5], [(j - (BOSSES - 1) / 2) * 150, 0], [130, 130],
@@ -274,7 +276,7 @@ def clan_panel(base, team):
                      raycastTarget=False)],
                   [ui(None, 'Defeated', [0.5, 0.5], [0, 0], [130, 130],
                       [C('RoundImage', color=[0, 0, 0, 0.5], segments=32, raycastTarget=False)],
-                      [stroke(1, 45), stroke(2, -45)], active=False)]) for j in range(BOSSES)]
+                      [stroke(1, '\\'), stroke(2, '/')], active=False)]) for j in range(BOSSES)]
   return ui(panel, 'Family%d' % team, [0.5, 0.5], [0, 100], [900, 640],
             [C('Image', color=[0.07, 0.16, 0.36, 0.95]),
              C('FamilyClanProgressController', id=team, bossImagesParent=bosses, pointToMove=point, closeButtonTransform=close)],

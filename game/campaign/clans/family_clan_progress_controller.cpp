@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/prefs.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/game_state/ui_manager.h"
 #include "services/ads/ads_system.h"
 #include "services/analytics/analytics_handler.h"
@@ -32,6 +33,30 @@ engine::GameObject* ChildObject(engine::Transform* t, int index) {
 }
 void Show(engine::GameObject* g, bool on) {
   if (g) g->SetActive(on);
+}
+
+// Moves a portrait so that its middle comes to `to`'s middle. The UI places a
+// rect by its anchored position, never by its transform's, so a portrait on a
+// canvas is moved by that; anything else by its position.
+engine::Tween MovePortrait(engine::Transform* portrait, engine::Transform* to, engine::Vec3 home, engine::Vec2 homeAnchored,
+                           bool back) {
+  auto* rect = portrait->gameObject()->GetComponent<engine::RectTransform>();
+  auto* target = to ? to->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || (!back && !target))
+    return engine::TweenMove(portrait, back || !to ? home : to->position(), kPortraitMove);
+  engine::Vec2 goal = homeAnchored;
+  if (!back) {
+    const engine::RectPlacement at = rect->Placement();
+    const engine::Vec2 scale(at.scale.x != 0 ? at.scale.x : 1, at.scale.y != 0 ? at.scale.y : 1);
+    goal = rect->anchoredPosition + (target->CanvasRect().center() - at.rect.center()) / scale;
+  }
+  engine::Ref<engine::RectTransform> moved(rect);
+  return engine::TweenVec2(
+      portrait, [moved] { return moved ? moved->anchoredPosition : engine::Vec2(0); },
+      [moved](engine::Vec2 v) {
+        if (moved) moved->SetAnchoredPosition(v);
+      },
+      goal, kPortraitMove);
 }
 }  // namespace
 
@@ -96,6 +121,7 @@ engine::Routine FamilyClanProgressController::BossAnimation() {
   engine::Transform* portrait = CurrentPortrait();
   if (!portrait) co_return;
   firstPos = portrait->position();
+  if (auto* rect = portrait->gameObject()->GetComponent<engine::RectTransform>()) firstAnchored_ = rect->anchoredPosition;
   firstScale = portrait->localScale();
   siblingIndex = portrait->GetSiblingIndex();
   remembered_ = true;
@@ -111,9 +137,8 @@ engine::Routine FamilyClanProgressController::BossAnimation() {
   engine::TweenScale(portrait, firstScale * kBossScale, kPortraitMove)
       .SetEase(engine::Ease::InSine)
       .SetRealTime();
-  const engine::Vec3 to = pointToMove ? pointToMove->position() : firstPos;
   engine::Ref<engine::GameObject> shownOverlay(overlay);
-  engine::TweenMove(portrait, to, kPortraitMove).SetRealTime().OnComplete([shownOverlay] {
+  MovePortrait(portrait, pointToMove.get(), firstPos, firstAnchored_, false).SetRealTime().OnComplete([shownOverlay] {
     if (shownOverlay) shownOverlay->SetActive(true);
   });
   co_await engine::WaitSeconds{0.0075f};
@@ -124,7 +149,7 @@ engine::Routine FamilyClanProgressController::BossAnimation() {
   co_await engine::WaitSeconds{0.001f};
 
   engine::TweenScale(portrait, firstScale, kPortraitMove).SetEase(engine::Ease::InSine).SetRealTime();
-  engine::TweenMove(portrait, firstPos, kPortraitMove).SetRealTime();
+  MovePortrait(portrait, nullptr, firstPos, firstAnchored_, true).SetRealTime();
   co_await engine::WaitSeconds{0.0076f};
   portrait->SetSiblingIndex(siblingIndex);
 }
@@ -174,6 +199,7 @@ void FamilyClanProgressController::OnDisable() {
   if (remembered_) {
     portrait->SetSiblingIndex(siblingIndex);
     portrait->SetPosition(firstPos);
+    if (auto* rect = portrait->gameObject()->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(firstAnchored_);
     portrait->SetLocalScale(firstScale);
   }
   engine::GameObject* overlay = ChildObject(portrait, 0);

@@ -71,4 +71,5 @@ class FamilyClanProgressController : public engine::Behaviour {
   bool slowMotion_ = false;
   bool animated_ = false;    // this showing runs the boss animation
   bool remembered_ = false;  // the portrait's pose before it was taken is known
+  engine::Vec2 firstAnchored_{0};  // and its place on the canvas, where it has one
 };

@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/campaign/clans/family_clan_progress_controller.h"
 #include "game/campaign/clans/leader_board_shower.h"
@@ -91,6 +92,10 @@ class ClanLevel : public ::testing::Test {
 TEST_F(ClanLevel, FallenRivalBarracksDropsMoneyAndCrossesOutTheNextBossInSlowMotion) {
   Start();
   engine::Prefs::SetInt(FamilyClanProgressController::KilledNumberKey(1), 1);  // one boss down in an earlier win
+  auto* second = red->bossImagesParent->GetChild(1)->gameObject()->GetComponent<engine::RectTransform>();
+  ASSERT_NE(second, nullptr);
+  const engine::Vec2 home = second->anchoredPosition;
+  const engine::Vec2 portraitSize = second->CanvasRect().size();
   const engine::Vec3 at = FellRivalBarracks();
   const size_t moneyBefore = MoneyNear(at);
   ASSERT_TRUE(StepUntil([&] { return world.Shown("Family1"); }, 300)) << "the red family's panel opens";
@@ -99,6 +104,12 @@ TEST_F(ClanLevel, FallenRivalBarracksDropsMoneyAndCrossesOutTheNextBossInSlowMot
   EXPECT_FALSE(world.Shown("Family3"));
   ASSERT_TRUE(StepUntil([&] { return SlowMotion(); }, 120));
   ASSERT_TRUE(StepUntil([&] { return CrossedOut(1); }, 300)) << "the second boss is crossed out now";
+  // Shown enlarged in the middle of the panel, then back in its place in the row.
+  auto* portrait = red->bossImages[1]->gameObject()->GetComponent<engine::RectTransform>();
+  auto* middle = red->pointToMove->gameObject()->GetComponent<engine::RectTransform>();
+  ASSERT_TRUE(portrait && middle);
+  EXPECT_LT(glm::length(portrait->CanvasRect().center() - middle->CanvasRect().center()), 2.0f);
+  EXPECT_GT(portrait->CanvasRect().size().x, 3 * portraitSize.x) << "grown four times";
   EXPECT_TRUE(CrossedOut(0)) << "the first stays crossed out";
   for (int b = 2; b < bosses; ++b) EXPECT_FALSE(CrossedOut(b)) << "boss " << b;
 
@@ -106,6 +117,7 @@ TEST_F(ClanLevel, FallenRivalBarracksDropsMoneyAndCrossesOutTheNextBossInSlowMot
   world.rt().Step();
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_FALSE(world.Shown("Family1"));
+  EXPECT_EQ(second->anchoredPosition, home) << "closed during the animation, the portrait is back in the row";
 }
 
 TEST_F(ClanLevel, LeavingTheLevelWithThePanelUpGivesTimeBack) {
