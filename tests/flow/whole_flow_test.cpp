@@ -11,38 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/level/game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::map<std::string, std::string> ReadPrefs(const fs::path& file) {
-  std::map<std::string, std::string> out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return out;
-  }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      auto text = [&](int i) {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-      };
-      out[text(0)] = text(1) + ":" + text(2);
-    }
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
+using level_test::ReadAll;
+using level_test::ReadStoredPrefs;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -81,7 +57,7 @@ TEST(WholeFlow, AutoplayGoesFromBootThroughALevelBackToTheHub) {
   EXPECT_EQ(Count(log, "<color=red>LevelFinish_1: Level_1 lvl_name:"), 1u) << log;
   EXPECT_NE(log.find("win result:"), std::string::npos);
 
-  const auto prefs = ReadPrefs(dir / "data" / "prefs.sqlite3");
+  const auto prefs = ReadStoredPrefs(dir / "data" / "prefs.sqlite3");
   auto pref = [&](const std::string& k) {
     auto it = prefs.find(k);
     return it == prefs.end() ? std::string("(none)") : it->second;

@@ -1,11 +1,13 @@
 #pragma once
 // The game executable run as a player or CI would, for the level tests that
 // look at it from outside (a whole level in play, --validate on changed assets).
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -33,6 +35,27 @@ inline std::string ReadAll(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Every stored preference of a prefs file, key -> "kind:value" ("int:1",
+// "string:hub"); empty when the file cannot be opened.
+inline std::map<std::string, std::string> ReadStoredPrefs(const std::filesystem::path& file) {
+  std::map<std::string, std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int i) {
+          const unsigned char* t = sqlite3_column_text(st, i);
+          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        out[text(0)] = text(1) + ":" + text(2);
+      }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
 }
 
 }  // namespace level_test

@@ -23,29 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using level_test::ReadAll;
+using level_test::ReadStoredPrefs;
 using level_test::RunTurf;
 
 nlohmann::json ReadJsonWithComments(const fs::path& p) {
   return nlohmann::json::parse(ReadAll(p), nullptr, false, /*ignore_comments=*/true);
-}
-
-std::map<std::string, std::string> ReadPrefs(const fs::path& file) {
-  std::map<std::string, std::string> out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) == SQLITE_OK)
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        auto text = [&](int i) {
-          const unsigned char* t = sqlite3_column_text(st, i);
-          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-        };
-        out[text(0)] = text(1) + ":" + text(2);
-      }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return out;
 }
 
 void SeedPrefs(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& ints,
@@ -224,7 +206,7 @@ TEST_F(CampaignRun, EveryStateConqueredAtStartResetsTheCampaign) {
   const level_test::GameRun r = Run("--frames 240");
   ASSERT_EQ(r.status, 0) << r.output;
 
-  const auto prefs = ReadPrefs(dir / "data" / "prefs.sqlite3");
+  const auto prefs = ReadStoredPrefs(dir / "data" / "prefs.sqlite3");
   auto pref = [&](const std::string& k) { return prefs.count(k) ? prefs.at(k) : std::string("(none)"); };
   for (const auto& s : campaign["states"])
     EXPECT_EQ(pref("ConqueredState" + std::to_string(s["id"].get<int>())), "int:0") << s["id"];
