@@ -19,6 +19,9 @@ class Time {
   static double unscaledTimeAsDouble() { return unscaledTime_; }
   static float realtimeSinceStartup() { return static_cast<float>(unscaledTime_); }
   static int frameCount() { return frameCount_; }
+  // Whether this frame is one of every `n` (0 or less: every frame), for
+  // work spread over frames such as sight scans and zone samples.
+  static bool IsEveryNthFrame(int n) { return frameCount_ % (n > 0 ? n : 1) == 0; }
 
   static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
 

@@ -187,7 +187,7 @@ void AICharMovement::Update() {
   if (const Health* own = _playerHealth.get(); own && own->IsKilled()) return;
 
   CombatSystem* combat = _combatSystem.get();
-  if (combat && IsScanFrame())
+  if (combat && engine::Time::IsEveryNthFrame(interval))
     combat->SetIsEnemyInSightRange(engine::Physics::CheckSphere(
         transform()->position(), combat->SightRange(), combat->WhatIsEnemy()));
   timer += engine::Time::deltaTime();
@@ -299,7 +299,7 @@ void AICharMovement::Fight() {
     if (agent) agent->SetAngularSpeed(Tuning().rivalTurnSpeed);
     return;
   }
-  if (IsScanFrame()) {
+  if (engine::Time::IsEveryNthFrame(interval)) {
     const int n = engine::Physics::OverlapSphereNonAlloc(transform()->position(),
                                                          combat->SightRange(), seen_,
                                                          combat->WhatIsEnemy());
@@ -597,11 +597,6 @@ int AICharMovement::TeamID() const {
 bool AICharMovement::EnemyInSight() const {
   const CombatSystem* combat = _combatSystem.get();
   return combat && combat->IsEnemyInSightRange();
-}
-
-bool AICharMovement::IsScanFrame() const {
-  const int every = interval > 0 ? interval : 1;
-  return engine::Time::frameCount() % every == 0;
 }
 
 int AICharMovement::Money() const {

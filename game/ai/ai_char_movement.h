@@ -171,7 +171,6 @@ class AICharMovement : public MovementCotroller {
 
   // The conditions the checks and handlers share.
   bool EnemyInSight() const;
-  bool IsScanFrame() const;
   int Money() const;
   int Metal() const;
   int ArmyStepPrice() const;

@@ -52,14 +52,9 @@ bool SoldierMovement::IsOwnHealthKilled() const {
   return h && h->IsKilled();
 }
 
-bool SoldierMovement::IsScanFrame() const {
-  const int every = interval > 0 ? interval : 1;
-  return engine::Time::frameCount() % every == 0;
-}
-
 void SoldierMovement::ScanSight() {
   CombatSystem* combat = _combatSystem.get();
-  if (!combat || !IsScanFrame()) return;
+  if (!combat || !engine::Time::IsEveryNthFrame(interval)) return;
   combat->SetIsEnemyInSightRange(engine::Physics::CheckSphere(
       transform()->position(), combat->SightRange(), combat->WhatIsEnemy()));
 }
@@ -78,7 +73,7 @@ void SoldierMovement::GoTo(const engine::Vec3& target) {
 bool SoldierMovement::Fight() {
   CombatSystem* combat = _combatSystem.get();
   if (!combat || !combat->IsEnemyInSightRange()) return false;
-  if (IsScanFrame()) {
+  if (engine::Time::IsEveryNthFrame(interval)) {
     // A fighting crowd scans every third frame: the hits go into the
     // soldier's own buffer, so a battle allocates nothing frame by frame.
     const int n = engine::Physics::OverlapSphereNonAlloc(transform()->position(),

@@ -57,7 +57,6 @@ class SoldierMovement : public MovementCotroller {
   // The parts of the first frame, and the random playback pace of the crowd.
   void FindParts();
   bool IsOwnHealthKilled() const;
-  bool IsScanFrame() const;
   // On a scan frame: is any collider of the enemy layers within sight range?
   void ScanSight();
   // Weapon at the weapon place still to be fetched.

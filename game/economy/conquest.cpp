@@ -115,7 +115,7 @@ void ConquerBuildingController::SampleZone() {
 
 void ConquerBuildingController::Update() {
   const EconomyTuning& tune = EconomyTuning::Of(tuning);
-  if (engine::Time::frameCount() % std::max(tune.zoneSampleInterval, 1) == 0) SampleZone();
+  if (engine::Time::IsEveryNthFrame(tune.zoneSampleInterval)) SampleZone();
   numberOfCommands = static_cast<int>(std::count(isPlayerIn.begin(), isPlayerIn.end(), true));
   if (numberOfCommands == 1) {
     const auto it = std::find(isPlayerIn.begin(), isPlayerIn.end(), true);
@@ -170,7 +170,7 @@ void ConquerBuildingController::Claim(int side) {
     if (sound) sound->Play();
     if (side == team::kPlayer) EconomyFeedback::Success();
   }
-  if (!neutral && engine::Time::frameCount() % std::max(tune.recolourInterval, 1) == 0 &&
+  if (!neutral && engine::Time::IsEveryNthFrame(tune.recolourInterval) &&
       static_cast<size_t>(side) < _materials.size())
     if (engine::MeshRenderer* r = building.get()) {
       if (r->materials.empty())

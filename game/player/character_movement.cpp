@@ -67,7 +67,7 @@ void CharacterMovement::Update() {
   if (auto* health = _playerHealth.get(); health && health->IsKilled()) return;
 
   CombatSystem* combat = _combatSystem.get();
-  const bool scanFrame = engine::Time::frameCount() % (interval > 0 ? interval : 1) == 0;
+  const bool scanFrame = engine::Time::IsEveryNthFrame(interval);
   const engine::Vec3 own = transform()->position();
   if (combat && scanFrame)
     combat->SetIsEnemyInSightRange(

@@ -2,7 +2,7 @@
 # tower repair) and the district's sniper posts, for gen_level01.py. Everything is laid out in a
 # base's own frame (its front, where the zone pads stand, towards +z), so the player's base and the
 # rival template share one layout.
-import copy, os, struct, zlib
+import copy, os
 import jc
 
 T = 'templates/game/'
@@ -451,10 +451,4 @@ def write_belt_png(path):
       v = 150 if rib else 45
       row += bytes([v, v, v + 8, 255])
     rows += row
-  def chunk(t, data):
-    c = struct.pack('>I', len(data)) + t + data
-    return c + struct.pack('>I', zlib.crc32(t + data) & 0xffffffff)
-  png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-  png += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
-  os.makedirs(os.path.dirname(path), exist_ok=True)
-  with open(path, 'wb') as f: f.write(png)
+  jc.write_png(path, w, h, rows)

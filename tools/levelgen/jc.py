@@ -1,4 +1,15 @@
-import json,re,sys
+import json,os,re,struct,sys,zlib
+
+def write_png(path, w, h, rows):
+  # An 8-bit RGBA PNG of `rows`: per row a filter byte (0) then w * 4 bytes.
+  def chunk(t, data):
+    c = struct.pack('>I', len(data)) + t + data
+    return c + struct.pack('>I', zlib.crc32(t + data) & 0xffffffff)
+  png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+  png += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
+  os.makedirs(os.path.dirname(path), exist_ok=True)
+  with open(path, 'wb') as f: f.write(png)
+
 def load(p):
   s=open(p).read()
   out=[];i=0;n=len(s);ins=False

@@ -2,7 +2,8 @@
 # Image's colour tints them: a disc (round fills and dots), a heart (health), a shield (a
 # building's health), a banknote (prices) and the tutorial's pointing hand (dark-rimmed, so that
 # it reads on the white base floor as on the street). Called by gen_level01.py; edit this, not the PNGs.
-import math, os, struct, zlib
+import math, os
+import jc
 
 def _png(path, w, h, alpha_of, shade_of=None):
   rows = b''
@@ -22,13 +23,7 @@ def _png(path, w, h, alpha_of, shade_of=None):
       v = int(round(255 * (shade / cover))) if cover else 255
       row += bytes([v, v, v, int(round(255 * a))])
     rows += row
-  def chunk(t, data):
-    c = struct.pack('>I', len(data)) + t + data
-    return c + struct.pack('>I', zlib.crc32(t + data) & 0xffffffff)
-  png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-  png += chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b'')
-  os.makedirs(os.path.dirname(path), exist_ok=True)
-  with open(path, 'wb') as f: f.write(png)
+  jc.write_png(path, w, h, rows)
 
 def _heart(x, y):
   x, y = x * 1.25, (y + 0.1) * 1.25
