@@ -51,8 +51,9 @@ namespace {
 // Frames a person takes to read a screen before tapping.
 constexpr int kReadFrames = 45;
 // A level the leader has not won by then (game time at 1/60 s) is not decided
-// in play; the fallback is logged, so a test can tell.
-constexpr int kPlayFrames = 9 * 60 * 60;
+// in play; the fallback is logged, so a test can tell. The large districts
+// with three rival families take the longest.
+constexpr int kPlayFrames = 20 * 60 * 60;
 // A leader left standing waits for the rivals, who take longer than a player.
 constexpr int kIdleFrames = 20 * 60 * 60;
 // A level with no leader to drive (the flow's bare screens) cannot be played
@@ -91,7 +92,9 @@ struct Finds {
   engine::Ref<ArmyJoiner> joiner;
   std::vector<engine::Ref<ConquerBuildingController>> banks;
   // The player's base, in the order it buys: tower, workshop, then the rest.
+  // A utility still locked is there but hidden, and counts as not there.
   std::vector<engine::Ref<PurchaseZone>> shop;
+  engine::Ref<PurchaseZone> tower, workshop;
   engine::Ref<ReforgeWeaponUpgradeController> weaponUpgrade;
   engine::Ref<ReforgeWeaponsController> intake;
   engine::Ref<ValuteChanger> exchange;
@@ -112,7 +115,8 @@ struct Level {
   int bank = 0;           // the bank being taken; -1 once the banks are done
   float standing = 0;     // [s] stood at the current goal
   float playSeconds = 0;  // [s] of play in this level
-  std::vector<ConquerBuildingController*> byDistance;  // scratch, this frame only
+  // The rival barracks it goes for, held until it falls.
+  engine::Ref<UnitsPurchaseController> rival;
   // Shopping at the base: where the leader stands, and until when.
   enum class Errand { None, Buy, Metal, Exchange, Pile } errand = Errand::None;
   engine::Ref<engine::Component> errandAt;
@@ -196,13 +200,15 @@ void FindAll(engine::Scene& scene, Finds& f) {
   auto add = [&](auto* z) {
     if (mine(z)) f.shop.emplace_back(z);
   };
-  for (auto* z : scene.FindObjectsOfType<TowerUnlockController>(true)) add(z);
-  for (auto* z : scene.FindObjectsOfType<WeaponReforgerUnlockController>(true)) add(z);
-  for (auto* z : scene.FindObjectsOfType<ReforgeWeaponUpgradeController>(true))
-    if (mine(z)) f.weaponUpgrade.Reset(z);
+  for (auto* z : scene.FindObjectsOfType<TowerUnlockController>(true))
+    if (mine(z) && !f.tower) f.tower.Reset(z);
+  for (auto* z : scene.FindObjectsOfType<WeaponReforgerUnlockController>(true))
+    if (mine(z) && !f.workshop) f.workshop.Reset(z);
   for (auto* z : scene.FindObjectsOfType<MinometUnlockControler>(true)) add(z);
   for (auto* z : scene.FindObjectsOfType<UnitLvlUpgrader>(true)) add(z);
   for (auto* z : scene.FindObjectsOfType<CarUnlockController>(true)) add(z);
+  for (auto* z : scene.FindObjectsOfType<ReforgeWeaponUpgradeController>(true))
+    if (mine(z)) f.weaponUpgrade.Reset(z);
   for (auto* z : scene.FindObjectsOfType<ReforgeWeaponsController>(true))
     if (mine(z)) f.intake.Reset(z);
   for (auto* z : scene.FindObjectsOfType<ValuteChanger>(true))
@@ -284,6 +290,56 @@ bool WalkTo(const engine::Vec3& from, const engine::Vec3& goal, float reach) {
 
 void StandStill() { engine::Input::SetGamepadStick({0, 0}); }
 
+// [m] How far the leader walks from `from` to `to` by the streets; a place
+// the mesh does not reach counts as very far.
+float WalkingDistance(const engine::Vec3& from, const engine::Vec3& to) {
+  engine::NavPath path;
+  if (!engine::NavigationSystem::CalculatePath(from, to, ~0u, &path) || path.status != engine::NavPathStatus::Complete)
+    return 1e6f + engine::math::Distance(from, to);
+  return path.Length();
+}
+
+// Which way a side's base looks, flat: its barracks building faces the
+// district (the bases stand anywhere, turned any way).
+engine::Vec3 BaseFacing(const UnitsPurchaseController* b) {
+  engine::Vec3 d = b && b->barracks ? b->barracks->transform()->forward() : engine::Vec3(0, 0, 1);
+  d.y = 0;
+  const float len = glm::length(d);
+  return len > 1e-4f ? d / len : engine::Vec3(0, 0, 1);
+}
+
+// A rival barracks still standing.
+bool Standing(const engine::Ref<UnitsPurchaseController>& b) { return b && b->gameObject()->activeInHierarchy() && b->barracks; }
+
+// The rival barracks to bring down next: one whose army is out with its
+// leader (its base stands nearly empty) before the others, and of those the
+// nearest by the streets. Held until it falls, so the army does not turn
+// back and forth between two bases.
+UnitsPurchaseController* PickRival(Level& a, const engine::Vec3& at) {
+  if (Standing(a.rival)) return a.rival.get();
+  UnitsPurchaseController* pick = nullptr;
+  bool pickOut = false;
+  float pickDistance = 0;
+  for (const auto& b : a.finds.rivals) {
+    if (!Standing(b)) continue;
+    const bool out = !b->armyInComand.empty() && b->armyInComand.size() > b->army.size();
+    const float d = WalkingDistance(at, b->barracks->transform()->position());
+    if (!pick || (out && !pickOut) || (out == pickOut && d < pickDistance)) {
+      pick = b.get();
+      pickOut = out;
+      pickDistance = d;
+    }
+  }
+  a.rival.Reset(pick);
+  if (pick) {
+    const engine::Vec3 p = pick->barracks->transform()->position();
+    engine::Log("AUTOPLAY: going for the rival barracks at " + std::to_string(static_cast<int>(p.x)) + ", " +
+                std::to_string(static_cast<int>(p.z)) + (pickOut ? " (its army is out)" : "") + " (" +
+                std::to_string(static_cast<int>(a.playSeconds)) + " s into the level)");
+  }
+  return pick;
+}
+
 void ArmyJoinerPlace(Level& a, const engine::Vec3& at) {
   ArmyJoiner* joiner = Live(a.finds.joiner) ? a.finds.joiner.get() : nullptr;
   if (!joiner) {
@@ -303,7 +359,7 @@ void ArmyJoinerPlace(Level& a, const engine::Vec3& at) {
     return;
   }
   // Out past the zone's edge, toward the district.
-  if (!WalkTo(at, inside + engine::Vec3(0, 0, 7), 0.8f)) {
+  if (!WalkTo(at, inside + BaseFacing(a.finds.barracks.get()) * 7.0f, 0.8f)) {
     a.phase = a.bank >= 0 ? 1 : 2;
     a.bank = -1;
   }
@@ -324,6 +380,14 @@ LootableMoney* NearestMoney(engine::Scene& scene, Finds& f, const engine::Vec3& 
   }
   return nearest;
 }
+
+// A building the base has bought.
+bool Bought(const PurchaseZone* z) {
+  const auto* b = dynamic_cast<const BuildingUnlockZone*>(z);
+  return b && b->Opened() != 0;
+}
+// A zone the base shows now or has bought (a locked utility's zone is hidden).
+bool Present(const PurchaseZone* z) { return z && (z->gameObject()->activeInHierarchy() || Bought(z)); }
 
 // What the base can buy now, in a sensible order: the tower, the workshop, a
 // weapon level, metal into the workshop (bought at the exchange when the
@@ -346,11 +410,9 @@ bool PickErrand(Level& a, const MoneyManager& wallet) {
     return true;
   };
   auto affordable = [&](const PurchaseZone* z) { return open(z) && money >= z->RequiredMoneyForUpgrade(); };
-  // The tower and the workshop come first, in that order.
-  for (size_t i = 0; i < f.shop.size() && i < 2; ++i) {
-    PurchaseZone* z = f.shop[i].get();
+  // The tower and the workshop come first, in that order (a locked workshop is hidden, so not open).
+  for (PurchaseZone* z : {f.tower.get(), f.workshop.get()})
     if (open(z)) return affordable(z) && start(Level::Errand::Buy, z);
-  }
   ReforgeWeaponUpgradeController* up = f.weaponUpgrade.get();
   if (up && up->WeaponLvl() < 2 && affordable(up)) return start(Level::Errand::Buy, up);
   ReforgeWeaponsController* intake = Live(f.intake) ? f.intake.get() : nullptr;
@@ -363,12 +425,10 @@ bool PickErrand(Level& a, const MoneyManager& wallet) {
   }
   // One more building before the wallet goes into guns again.
   bool more = false;
-  for (size_t i = 2; i < f.shop.size(); ++i)
-    if (const auto* z = dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get()); z && z->Opened())
-      more = true;
+  for (const auto& zone : f.shop) more = more || Bought(zone.get());
   auto buyMore = [&](bool buildingsOnly) {
-    for (size_t i = 2; i < f.shop.size(); ++i) {
-      PurchaseZone* z = f.shop[i].get();
+    for (const auto& zone : f.shop) {
+      PurchaseZone* z = zone.get();
       if (buildingsOnly && !dynamic_cast<BuildingUnlockZone*>(z)) continue;
       if (affordable(z)) return start(Level::Errand::Buy, z);
     }
@@ -380,24 +440,22 @@ bool PickErrand(Level& a, const MoneyManager& wallet) {
   return buyMore(/*buildingsOnly=*/false);
 }
 
-// The base is built up as far as the attack waits for.
+// The base is built up as far as the attack waits for: the tower, the
+// workshop arming soldiers at weapon level 2, one more building; of these
+// only what the base has (a utility whose state is not conquered yet is
+// hidden, and a base with none of them has nothing to wait for).
 bool BaseReady(const Finds& f) {
-  auto bought = [&](size_t i) {
-    const auto* z = i < f.shop.size() ? dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get()) : nullptr;
-    return z && z->Opened() != 0;
-  };
-  if (f.shop.size() < 2) return true;  // a base with nothing to buy
-  if (!bought(0) || !bought(1)) return false;
-  const ReforgeWeaponUpgradeController* up = f.weaponUpgrade.get();
-  if (up && up->WeaponLvl() < 2) return false;
-  bool more = false;
-  for (size_t i = 2; i < f.shop.size(); ++i) {
-    const auto* z = dynamic_cast<const BuildingUnlockZone*>(f.shop[i].get());
-    more = more || (z && z->Opened() != 0);
+  for (const PurchaseZone* z : {f.tower.get(), f.workshop.get()})
+    if (Present(z) && !Bought(z)) return false;
+  if (Live(f.weaponUpgrade) && f.weaponUpgrade->WeaponLvl() < 2) return false;
+  bool more = false, any = false;
+  for (const auto& z : f.shop) {
+    more = more || Bought(z.get());
+    any = any || (Present(z.get()) && dynamic_cast<const BuildingUnlockZone*>(z.get()));
   }
-  if (!more) return false;
+  if (any && !more) return false;
   const UnitsPurchaseController* b = f.barracks.get();
-  if (!b) return true;
+  if (!b || !Bought(f.workshop.get())) return true;
   for (const auto* list : {&b->army, &b->armyInComand})
     for (const auto& s : *list)
       if (CarriesForgedGun(s.get())) return true;
@@ -555,24 +613,24 @@ void PlayLevel(engine::Scene& scene, Level& a) {
       return;
     }
     if (barracks) {
-      if (!WalkTo(at, barracks->transform()->position() + engine::Vec3(0, 0, 10), 1.0f)) StandStill();
+      if (!WalkTo(at, barracks->transform()->position() + BaseFacing(barracks) * 10.0f, 1.0f)) StandStill();
       return;
     }
   }
   if (a.phase == 1) {
-    a.byDistance.clear();
-    for (const auto& b : f.banks)
-      if (Live(b)) a.byDistance.push_back(b.get());
-    std::sort(a.byDistance.begin(), a.byDistance.end(), [&](auto* x, auto* y) {
-      return engine::math::Distance(x->transform()->position(), at) <
-             engine::math::Distance(y->transform()->position(), at);
-    });
-    ConquerBuildingController* target = nullptr;
-    for (auto* b : a.byDistance)
-      if (!(b->IsConquered() && b->ID() == 0)) {
-        target = b;
-        break;
+    // The nearest bank not yet the player's, by the streets (across a river
+    // the nearest as the crow flies may be the furthest walk); held until taken.
+    auto wanted = [](const ConquerBuildingController* b) { return !(b->IsConquered() && b->ID() == 0); };
+    ConquerBuildingController* target =
+        Live(a.lastBank) && wanted(a.lastBank.get()) ? a.lastBank.get() : nullptr;
+    if (!target) {
+      float nearestWalk = 0;
+      for (const auto& b : f.banks) {
+        if (!Live(b) || !wanted(b.get())) continue;
+        const float d = WalkingDistance(at, b->transform()->position());
+        if (!target || d < nearestWalk) target = b.get(), nearestWalk = d;
       }
+    }
     if (!target || a.playSeconds > 420) {
       engine::Log("AUTOPLAY: going for the rival barracks");
       a.phase = 2;
@@ -589,14 +647,12 @@ void PlayLevel(engine::Scene& scene, Level& a) {
     return;
   }
   // The rival barracks: stand in front of it so the army can shoot it down.
-  engine::GameObject* rival = nullptr;
-  for (const auto& b : f.rivals)
-    if (Live(b) && b->barracks) rival = b->barracks.get();
+  UnitsPurchaseController* rival = PickRival(a, at);
   if (!rival) {
     StandStill();
     return;
   }
-  const engine::Vec3 front = rival->transform()->position() + rival->transform()->forward() * 9.0f;
+  const engine::Vec3 front = rival->barracks->transform()->position() + BaseFacing(rival) * 9.0f;
   if (!WalkTo(at, front, 1.0f)) StandStill();
 }
 
