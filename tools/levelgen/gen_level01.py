@@ -1,5 +1,6 @@
-# Writes level 1 and the game templates (assets/scenes/level01.json, assets/templates/game/).
-# The flow's screens come from level01_base.json; run: python3 tools/levelgen/gen_level01.py
+# Writes the game templates every level shares (assets/templates/game/: soldiers, guards, the rival base of each
+# side, ...) and level 1 (assets/scenes/level01.json, laid out by level_scene.py). Run:
+# python3 tools/levelgen/gen_level01.py; every level: python3 tools/levelgen/gen_campaign.py.
 # Edit this script, not the generated files.
 import json, sys, copy
 import os
@@ -246,6 +247,10 @@ rival_base_template(1, T + 'rival_base.json',
                     '// A rival base: barracks, its capacity zone and joining zone, the rival leader at his post with his\n'
                     '// revival, and the buildings it buys (tower, mortar, garage, workshop, soldier level) behind their zones.\n'
                     '// TeamDefining gives it its side (1..3) and colours; place one to three per level.')
+for side in (2, 3):
+  rival_base_template(side, T + 'rival_base_team%d.json' % side,
+                      '// A rival base of side %d (the %s family): the same base as rival_base.json in its colours.' %
+                      (side, LOOK[side]))
 print('templates ok')
 
 # --- the rival families' panels and the leaderboard ---
@@ -311,185 +316,25 @@ def clan_objects(canvas, hud):
 
 # --- the level scene ---
 SIDE_COLORS = [[0.25, 0.55, 1, 1], [0.95, 0.3, 0.3, 1], [0.3, 0.8, 0.35, 1], [0.65, 0.4, 0.9, 1], [0.6, 0.6, 0.6, 1]]
-# A level's layout on the district: which rival side holds the north base, where the banks stand and which of
-# them are guarded, the sniper posts, the street money and the difficulty the level reports.
+# Level 1's layout on its hand-tuned district (written by tools/districtgen): the two bases, where the banks and
+# sniper posts stand, the street money and the citizens' walks, in the form of the district generator's plans.
 LEVEL01 = {
-  'file': 'scenes/level01.json', 'district': 'templates/district/district01.json',
+  'district': 'templates/district/district01.json', 'size': 120, 'minimap_span': 130,
   'header': '// Level 1: the district with the player\'s base, one rival base, three banks (the middle one held by\n'
             '// zone guards), street money, the win check, the camera and the level\'s screens and HUD.\n',
-  'rival_side': 1, 'rival_template': T + 'rival_base.json', 'difficulty': 1,
-  # The player's barracks: a leader who leaves the rival alone loses it within a quarter of an hour.
-  'player_barracks_hp': 2400,
-  'banks': [([-47.8, 0, -15], [0, 0, 0]), ([0, 0, 0], [0, 0, 0]), ([47.8, 0, 15], [0, 180, 0])], 'guarded': [1],
+  'bases': [([0, 0, -49], 0), ([0, 0, 49], 180)],
+  'walk_loops': nc.WALK_LOOPS,
+  'banks': [([-47.8, 0, -15], [0, 0, 0]), ([0, 0, 0], [0, 0, 0]), ([47.8, 0, 15], [0, 180, 0])],
   'snipers': [([-47.75, 0, 15], [0, 0, 0]), ([47.75, 0, -15], [0, 180, 0])],
   'money': [[-5.2, 0, -20], [5.2, 0, 20], [-35.2, 0, -15], [35.2, 0, 15], [-24.8, 0, 15], [24.8, 0, -15], [-15, 0, -35.2],
             [15, 0, 35.2], [15, 0, -24.8], [-15, 0, 24.8], [-45, 0, 5.2], [45, 0, -5.2], [12, 0, -15], [18, 0, -13]]}
 
-def level_scene(L):
-  # The flow's screens, system object and HUD, to which the district is added.
-  scene = jc.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'level01_base.json'))
-  name_tuning(scene['objects'])
-  keep = [o for o in scene['objects'] if o.get('id') not in (1, 2, 3)]
-  def find(objs, id):
-    for o in objs:
-      if o.get('id') == id: return o
-      r = find(o.get('children', []), id)
-      if r: return r
-  HUD, TOPBAR, CANVAS = 61, 206, 232
-  pi = ids_from(1001)
-  LEADER = pi['leader']
-  player, _ = base_parts(0, pi, 'templates/looks/barracks_blue.json', [0, 0, 5.5], [0, 0, 5.5], [-3.5, 0, 9.5], [60, 0, 0],
-                        bc.Ids(1700, 1900), barracks_hp=L.get('player_barracks_hp', 3000))
-  JOY = 1500
-  lead = leader_obj(LEADER, 0, pi['slots'], pi['label'], pi['ctl'], joystick=JOY)
-  pc.dress_base(player, SIDE_COLORS[0], pi, 0)
-  pc.leader_bar(lead, SIDE_COLORS[0], pi['label'])
-  objs = [{'id': 1000, 'name': 'District', 'template': L['district']},
-          {'name': 'Sun', 'template': 'templates/district/sun.json'},
-          {'id': 1400, 'name': 'MainCamera', 'template': 'templates/district/camera.json',
-           'components': [C('CameraFollowing', currentTarget=LEADER, offset=[0, 14, -10], smoothSpeed=4.5,
-                            smoothSpeedRotation=2.5, speed=2), C('AudioListener')]},
-          {'id': pi['root'], 'name': 'PlayerBase', 'position': [0, 0, -49], 'components': [C('BaseHandler')],
-            'children': player},
-          {'id': pi['squad'], 'name': 'PlayerSquad', 'position': [0, 0, -43.5], 'children': [lead]},
-          {'id': 1100, 'name': 'RivalBase1', 'template': L['rival_template'], 'position': [0, 0, 49],
-           'rotation': [0, 180, 0]}]
+def write_level01():
+  sys.modules.setdefault('gen_level01', sys.modules[__name__])
+  import campaign_levels, level_scene
+  state = next(s for s in campaign_levels.STATES if s['kind'] == 'first')
+  level_scene.level_scene(state, level_scene.plan_of(state), header=LEVEL01['header'])
 
-  banks = L['banks']
-  # Every conquerable building under one marker: the rival leaders list the banks by it.
-  bank_objs = []
-  for k, (pos, rot) in enumerate(banks):
-    b = 1200 + k * 20
-    zone, bar, pile, pts, guards, sign = b + 1, b + 2, b + 3, b + 4, b + 5, b + 6
-    children = [
-      {'id': sign, 'name': 'OwnerSign', 'position': [0, 6.6, 0], 'scale': [4, 0.6, 4],
-       'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 1, 1, 1]}])],
-       'children': [skins.bank_sign_trim()]},
-      {'id': zone, 'name': 'ConquestZone', 'position': [0, 1, 9], 'scale': [12, 4, 12],
-       'components': [C('ConquerBuildingController', playerLayer=[[l] for l in SIDE_LAYER] + [['Neutral']], fillableImage=bar,
-                        colors=SIDE_COLORS, _materials=[{'color': c} for c in SIDE_COLORS], building=sign, paymentPoint=pile,
-                        timeOfGettingMoney=2, collectableMoney=T + 'money_bundle.json', scaleOfBoxConquerZone=2),
-                      C('AudioSource', clip='sounds/conquest.wav', playOnAwake=False)],
-       'children': [{'name': 'GuardSpawner', 'components': [C('ConquerBuildingSpawner', units=[T + 'soldier_team%d.json' % s for s in range(4)] + [T + 'guard_neutral.json'],
-                                                              squadPoints=pts, squadParent=guards)]}]},
-      {'name': 'ZoneRing', 'template': 'templates/looks/conquest_zone_ring.json', 'position': [0, 0, 9]},
-      {'id': pile, 'name': 'Pile', 'position': [4.5, 0, 5.5], 'components': [C('PaymentPointID', _conquerBuildingController=zone, id=4)]},
-      {'id': pts, 'name': 'GuardPoints', 'children': [{'name': 'Point%d' % j, 'position': [x, 0, 6.5], 'components': [C('BusyPointChecker')]}
-                                                      for j, x in enumerate([-3, 0, 3])]},
-      {'id': guards, 'name': 'Guards'},
-      conquest_bar(b + 7, bar, [0, 8, 4]),
-    ]
-    if k in L['guarded']:
-      children.append({'name': 'ProtectPost', 'position': [0, 0, 9], 'children': [
-        {'name': 'Zone', 'tag': 'ProtectZone', 'scale': [18, 1, 18]},
-        {'name': 'Posts', 'children': [{'name': 'Guard%d' % j, 'template': T + 'guard_neutral.json', 'position': [x, 0, 3]}
-                                       for j, x in enumerate([-4, 0, 4])]}]})
-    bank_objs.append({'id': b, 'name': 'Bank%d' % (k + 1), 'template': 'templates/looks/bank.json', 'position': pos,
-                      'rotation': rot, 'children': children})
-  objs.append({'name': 'Banks', 'components': [C('BankHandler')], 'children': bank_objs})
-
-  # Sniper posts on their lots in the west and east; a lone side standing at one after its sniper falls takes it.
-  post_ids = bc.Ids(1900, 1960)
-  objs.append({'name': 'SniperPosts', 'components': [C('ConquerableDangerObjectsHandler')], 'children': [bc.sniper_post(post_ids, 'SniperPost%d' % (j + 1), pos, rot)
-                                                   for j, (pos, rot) in enumerate(L['snipers'])]})
-
-  money_spots = L['money']
-  objs.append({'name': 'StreetMoney', 'children': [
-    {'name': 'Money%d' % (j + 1), 'position': p, 'components': [C('MoneySpawner', money=T + 'money_bundle.json', dist=4, countOfObjects=4)]}
-    for j, p in enumerate(money_spots)]})
-  objs.append({'id': 1300, 'name': 'WinCheck', 'components': [C('WinLoseChecker', bases=[1100], yourBarrack=pi['barracks'], progress=100),
-                                                          C('LevelStateInfo', difficultyLvl=L['difficulty'])]})
-
-  # HUD: wallet labels, gems, the revival countdown; the joystick joins the HUD when play begins.
-  def hud_text(id, name, anchor, pos, text, size=56, align='MiddleLeft', extra=None, w=320, color=[1, 1, 1, 1]):
-    o = {'name': name, 'components': [C('RectTransform', anchorMin=anchor, anchorMax=anchor, pivot=[0.5, 0.5],
-                                                  anchoredPosition=pos, sizeDelta=[w, 80]),
-                                                C('Text', text=text, fontSize=size, fontStyle='Bold', alignment=align, color=color, raycastTarget=False)]}
-    if id is not None: o['id'] = id
-    if extra: o['components'] += extra
-    return o
-  hud = find(keep, HUD)
-  hud['components'].append(C('MoneyShower', moneyText=1501, mettallText=1502, _moneyManager=LEADER))
-  # The level bar shares the top row with the settings button, so it stops short of the right corner.
-  topbar = find(keep, TOPBAR)
-  for c in topbar['components']:
-    if c['type'] == 'RectTransform':
-      c.update(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[20, -20], sizeDelta=[840, 130])
-  # The wallet row under it: one framed pill per currency, its name in the accent colour over the count.
-  def wallet_pill(id, labelId, name, caption, accent, x, extra=None):
-    return {'id': id, 'name': name, 'components': [
-      C('RectTransform', anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[x, -165], sizeDelta=[330, 120]),
-      C('Image', color=[0.07, 0.16, 0.36, 0.85], raycastTarget=False)], 'children': [
-      {'name': 'Accent', 'components': [C('RectTransform', anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5],
-                                          anchoredPosition=[0, 0], sizeDelta=[14, 0]),
-                                        C('Image', color=accent, raycastTarget=False)]},
-      hud_text(None, 'Caption', [0, 1], [185, -28], caption, size=30, color=accent, w=300),
-      hud_text(labelId, 'Count', [0, 1], [185, -80], '0', size=56, w=300, extra=extra)]}
-  hud['children'].append(wallet_pill(1510, 1501, 'Money', 'CASH', [0.45, 0.9, 0.4, 1], 20))
-  hud['children'].append(wallet_pill(1511, 1502, 'Metal', 'METAL', [0.75, 0.82, 0.88, 1], 375))
-  # Gems are a campaign currency the district's wallet row shows too (the label's own panel is what it hides elsewhere).
-  hud['children'].append(wallet_pill(1512, 1503, 'Gems', 'GEMS', [0.85, 0.55, 1, 1], 730,
-                                     extra=[C('GemsTextShower', isCity=True)]))
-  hud['children'].append(hud_text(1504, 'RevivalTimer', [0.5, 0.5], [0, 200], '', size=120, align='MiddleCenter',
-                                  extra=[C('RessurectionTimerUI', text=1504)], w=600))
-  # The mini-map: a small framed overview of the district in the top-right corner, the two bases in their
-  # side colours and the banks in gold, laid out as the district is (north up).
-  MINIMAP = 64
-  minimap = find(keep, MINIMAP)
-  for c in minimap['components']:
-    if c['type'] == 'RectTransform':
-      c.update(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-20, -305], sizeDelta=[240, 270])
-    if c['type'] == 'Image': c['color'] = [0.07, 0.16, 0.36, 0.85]
-  MAP_SIZE, MAP_SPAN = 210, 130.0  # canvas units, metres across
-  def map_mark(name, x, z, w, h, color):
-    k = MAP_SIZE / MAP_SPAN
-    return {'name': name, 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
-                                           anchoredPosition=[round(x * k), round(z * k)], sizeDelta=[max(6, round(w * k)), max(6, round(h * k))]),
-                                         C('Image', color=color, raycastTarget=False)]}
-  marks = [map_mark('PlayerBase', 0, -47.75, 47, 22.5, SIDE_COLORS[0]), map_mark('RivalBase', 0, 47.75, 47, 22.5, SIDE_COLORS[L['rival_side']])]
-  marks += [map_mark('Bank%d' % (k + 1), pos[0], pos[2], 12, 12, [1, 0.8, 0.2, 1]) for k, (pos, _) in enumerate(banks)]
-  for o in minimap['children']:
-    if o.get('name') == 'Label':
-      for c in o['components']:
-        if c['type'] == 'RectTransform': c.update(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 22], sizeDelta=[220, 40])
-        if c['type'] == 'Text': c.update(text='DISTRICT', fontSize=26)
-  minimap['children'].insert(0, {'name': 'Area', 'components': [
-    C('RectTransform', anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -15], sizeDelta=[MAP_SIZE, MAP_SIZE]),
-    C('Image', color=[0.55, 0.6, 0.62, 0.9], raycastTarget=False)], 'children': marks})
-  canvas = find(keep, CANVAS)
-  canvas['children'].insert(0, {'id': JOY, 'name': 'Joystick', 'components': [
-    C('RectTransform', anchorMin=[0, 0], anchorMax=[1, 0.45], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[0, 0]),
-    C('Image', color=[1, 1, 1, 0]),
-    C('VirtualJoystick', handleRange=1, deadZone=0.05, floating=True, keyboardInput=True, gamepadInput=True, background=1505, handle=1506),
-    C('VariableJoyStickEnabler', _variableJoystick=JOY, HUD=HUD)], 'children': [
-    {'id': 1505, 'name': 'Background', 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
-                                                        anchoredPosition=[0, -150], sizeDelta=[300, 300]),
-                                                      C('Image', color=[1, 1, 1, 0.25], raycastTarget=False)], 'children': [
-      {'id': 1506, 'name': 'Handle', 'components': [C('RectTransform', anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
-                                                      sizeDelta=[130, 130]), C('Image', color=[1, 1, 1, 0.6], raycastTarget=False)]}]}]})
-  objs.append(clan_objects(canvas, hud))
-  nc.add_level_content(objs, bank_objs, L.get('rival_stats'), L.get('neutral_guards'))
-  fc.dress(objs, keep, LEADER, [1200 + k * 20 for k in range(len(banks))], [rot for _, rot in banks])
-  if L['file'] == LEVEL01['file']:
-    # The first level teaches the first moves: walk, pick up street money, buy soldiers, take the west bank.
-    base = [0, 0, -49]
-    fc.level_tutorial(objs, hud, LEADER, [
-      (None, 3, 'DRAG TO MOVE'), (L['money'][6], 4, 'PICK UP THE CASH'),
-      ([base[0] - 3.5, 0, base[2] + 9.5], 1.5, 'STAND STILL TO BUY SOLDIERS'),
-      ([banks[0][0][0], 0, banks[0][0][2] + 9], 8.5, "STAND IN THE BANK'S RING")])
-  # The mini-map's marks follow their objects and owners, the towers carry bars, the camera keeps the leader in
-  # sight, and the bases' floors take mid tones.
-  posts = next(o for o in objs if o.get('name') == 'SniperPosts')['children']
-  pc.live_minimap(minimap, LEADER, pi['root'], 1100, L['rival_side'], [1200 + k * 20 for k in range(len(banks))],
-                  [p['id'] for p in posts], SIDE_COLORS, 2800)
-  pc.dress_towers(posts, SIDE_COLORS[4])
-  pc.dress_camera(objs)
-  pc.dress_district(objs, ROOT)
-  scene['objects'] = objs + keep
-  with open(ROOT + L['file'], 'w') as f:
-    f.write(L['header'])
-    f.write(json.dumps(scene, indent=1) + '\n')
-  print('scene ok' if L['file'] == LEVEL01['file'] else L['file'] + ' ok')
 if __name__ == '__main__':
-  level_scene(LEVEL01)
+  write_level01()
   bc.write_belt_png(ROOT + 'textures/belt.png')

@@ -16,8 +16,9 @@ SIDE_LAYER = ['Player', 'EnemyLayer', 'EnemyLayer 2', 'EnemyLayer 3']
 # The rival leaders of this level: weapon look, health, run speed, starting wallet, and what their bases may buy.
 RIVAL_STATS = dict(lvlOfWeapon=1, health=800, runSpeed=6, startMoneyValue=0, startMetalValue=0,
                    isUnlockedRocket=True, isUnlockedReforger=True, isUnlockedPubUpgrade=False, isUnlockedCarUpgrade=False)
-# Neutral guards per bank (Bank1..Bank3) and how long a free squad point waits for its next guard.
-NEUTRAL_GUARDS = [2, 1, 2]
+# Neutral guards per bank: two at a free bank, one where the zone guards already hold it; and how long a free
+# squad point waits for its next guard. A level may name its own counts per bank.
+NEUTRAL_GUARDS_FREE, NEUTRAL_GUARDS_GUARDED = 2, 1
 NEUTRAL_SPAWN_TIME = 5
 # A neutral guard: a gunman who stands his ground and shoots whichever side comes near.
 NEUTRAL_GUARD = dict(healthPoints=120, damage=10, timeBetweenAttacks=1.2, sightRange=9)
@@ -90,7 +91,7 @@ def write_templates(write):
                            speedOfBullet=0.15, tuning='data/combat.json'),
                          C('TowerUnitController', _playerHealth=1, _combatSystem=1),
                          C('MetalHandler', metalResource=T + 'metal.json')]}])
-  write(N + 'locked_sign.json', '// The sign over a rival base\'s zone that its level keeps locked: a padlock on a post.',
+  write(N + 'locked_sign.json', '// The sign over a base\'s zone that is still locked: a padlock on a post.',
         [{'id': 1, 'name': 'LockedSign', 'children': [
           mesh('Post', [0, 0.6, 0], [0.15, 1.2, 0.15], '#78909c', 'Cylinder'),
           mesh('Body', [0, 1.5, 0], [0.9, 0.75, 0.3], '#455a64', 'Cube'),
@@ -120,17 +121,37 @@ def add_rival_base(rival_root, write, first_id=900):
     C('ProggressionUnlockController', baseUtilites=entries, lockedButton=N + 'locked_sign.json')]})
 
 
+# [SECTION] the player's base locks
+
+# The five zones of the player's base that conquered states unlock, by the unlocker's fields.
+PLAYER_UTILITY_ZONES = {'rocketLauncherObject': 'MortarZone', 'upgradeUnitsLvlObject': 'UnitLevelZone',
+                        'reforgerUnlockerObject': 'WorkshopZone', 'valuteChangerObject': 'Exchange',
+                        'carUnlockerObject': 'GarageZone'}
+
+
+def add_player_base_locks(base_children, zones, id=1090):
+  """The player's utility locks at his base: BaseUtilitiesUnlocker hides every zone whose state is not yet
+  conquered and puts the locked sign in its place. `zones` maps the unlocker's fields to the zones' ids."""
+  base_children.append({'id': id, 'name': 'UtilityLocks', 'components': [
+    C('BaseUtilitiesUnlocker', lockedButton=N + 'locked_sign.json', **zones)]})
+
+
 # [SECTION] the level's own objects
 
-def add_level_content(objs, banks, rival_stats=None, neutral_guards=None, ids=None):
-  """The rival's statistics, the citizens and their walk points, and a neutral guard spawner on every bank.
-  A level names its own rival figures (over level 1's) and guards per bank; level 1's otherwise."""
+def neutral_guards(banks, guarded):
+  return [NEUTRAL_GUARDS_GUARDED if k in guarded else NEUTRAL_GUARDS_FREE for k in range(banks)]
+
+
+def add_level_content(objs, banks, walk_loops, rival_stats, guards, ids=None):
+  """The rivals' statistics (the level's own figures over level 1's), the citizens on their walk loops
+  ((name, points) each), and a neutral guard spawner on every bank with its count of guards."""
   ids = ids or Ids(2000, 2200)
+  unknown = sorted(set(rival_stats or {}) - set(RIVAL_STATS))
+  if unknown: raise SystemExit('npc_content: the rival stats name %s, which BotStatsController does not hold' % unknown)
   objs.append({'name': 'RivalStats', 'components': [C('BotStatsController', **dict(RIVAL_STATS, **(rival_stats or {})))]})
-  guards = neutral_guards or NEUTRAL_GUARDS
 
   citizens = []
-  for k, (name, points) in enumerate(WALK_LOOPS):
+  for k, (name, points) in enumerate(walk_loops):
     pts = ids()
     templates = [N + 'citizen%d.json' % ((2 * k + j) % len(CITIZEN_LOOKS) + 1) for j in range(2)]
     citizens.append({'name': name, 'components': [C('CitizenSpawner', citizens=templates, points=pts)],

@@ -199,10 +199,11 @@ def dress_district(objs, assets_root):
                        for p, col in BASE_FLOORS.items() if _has_path(tmpl, p)]
 
 # --- the live mini-map ---
-def live_minimap(minimap, leader, player_base, rival_base, rival_side, banks, posts, colors, first_id):
+def live_minimap(minimap, leader, player_base, rival_bases, banks, posts, colors, first_id, span):
   """The Area's marks get ids and a MiniMap that keeps them where their objects are, in their owners' colours:
-  the two bases (hidden once their barracks falls), the banks and sniper posts (the owner's colour, gold while
-  free), the leader and a dot per soldier of his army."""
+  the bases (each hidden once its barracks falls; `rival_bases` are (base id, side, mark name)), the banks and
+  sniper posts (the owner's colour, gold while free), the leader and a dot per soldier of his army. `span` is
+  the metres the map shows across."""
   area = next(c for c in minimap['children'] if c.get('name') == 'Area')
   ids = iter(range(first_id, first_id + 100))
   marks = []
@@ -211,7 +212,7 @@ def live_minimap(minimap, leader, player_base, rival_base, rival_side, banks, po
     m = by_name[name]; m['id'] = next(ids)
     marks.append(dict(target=target, marker=m['id'], side=side) if side >= 0 else dict(target=target, marker=m['id']))
   mark('PlayerBase', player_base, 0)
-  mark('RivalBase', rival_base, rival_side)
+  for base, side, name in rival_bases: mark(name, base, side)
   for k, b in enumerate(banks): mark('Bank%d' % (k + 1), b)
   for k, p in enumerate(posts):
     area['children'].append({'name': 'Post%d' % (k + 1), 'components': [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [11, 11]),
@@ -228,5 +229,5 @@ def live_minimap(minimap, leader, player_base, rival_base, rival_side, banks, po
                                                                        image(colors[0], sprite=ui_icons.DISC)],
                            'children': [{'name': 'Core', 'components': [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [11, 11]),
                                                                          image([1, 1, 1, 1], sprite=ui_icons.DISC)]}]})
-  area['components'].append(C('MiniMap', span=130.0, worldCenter=[0, 0], sideColors=colors, freeColor=FREE_GOLD,
+  area['components'].append(C('MiniMap', span=float(span), worldCenter=[0, 0], sideColors=colors, freeColor=FREE_GOLD,
                               leader=leader, leaderMarker=lead, army=leader, soldierMarker=soldier, marks=marks))
