@@ -604,10 +604,20 @@ void PlayLevel(engine::Scene& scene, Level& a) {
     WalkTo(at, nearest->transform()->position(), 0.3f);
     return;
   }
-  // With the banks paying, the base is built up before the attack.
-  if (a.phase == 2 && wallet && a.playSeconds < kBuildSeconds && !BaseReady(f)) {
-    if (a.errand != Level::Errand::None || PickErrand(a, *wallet))
+  // With the banks paying, the base is built up before the attack; what the
+  // buildings leave (all of it, in a base whose utilities are still locked)
+  // goes into capacity ranks, so the army that goes out is as large as it gets.
+  const bool ready = a.phase == 2 && BaseReady(f);
+  auto* countZone = barracks ? barracks->_countUpgradeSystem.get() : nullptr;
+  const bool ranksLeft = barracks && countZone && countZone->gameObject()->activeInHierarchy() &&
+                         barracks->UpgradeCountTime() < static_cast<int>(barracks->AmountOfUnitsPerRank().size());
+  if (a.phase == 2 && wallet && a.playSeconds < kBuildSeconds && (!ready || ranksLeft)) {
+    if (!ready && (a.errand != Level::Errand::None || PickErrand(a, *wallet)))
       if (RunErrand(a, at, *wallet)) return;
+    if (ready && money >= barracks->RequiredMoneyForUnitCountUpgrade() / 2 + 5) {
+      if (!WalkTo(at, countZone->transform()->position(), 0.6f)) StandStill();
+      return;
+    }
     if (nearest) {
       WalkTo(at, nearest->transform()->position(), 0.3f);
       return;
