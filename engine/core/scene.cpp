@@ -228,19 +228,38 @@ void Scene::QueueStart(Behaviour* b) {
   b->startQueued_ = true;
   b->startIndex_ = startQueue_.size();
   startQueue_.push_back(b);
+  if (runningStarts_ && b->listOrder_ < startOrder_) lowerStartQueued_ = true;
 }
 
+// Starts run by execution order, wake order within one order, so that a
+// behaviour that resets a static list on its first frame can be put before
+// those that extend it. One created by a start joins the same pass; if its
+// order is lower than the one running, it goes next.
 void Scene::RunStarts() {
   ++iterating_;
-  for (size_t i = 0; i < startQueue_.size(); ++i) {
-    Behaviour* b = startQueue_[i];
-    if (!b) continue;
-    startQueue_[i] = nullptr;
-    b->startQueued_ = false;
-    if (b->started_ || !b->isActiveAndEnabled()) continue;  // queued again when re-enabled
-    b->started_ = true;
-    b->Start();
+  runningStarts_ = true;
+  for (;;) {
+    bool pending = false;
+    int order = 0;
+    for (Behaviour* b : startQueue_)
+      if (b && (!pending || b->listOrder_ < order)) {
+        order = b->listOrder_;
+        pending = true;
+      }
+    if (!pending) break;
+    startOrder_ = order;
+    lowerStartQueued_ = false;
+    for (size_t i = 0; i < startQueue_.size() && !lowerStartQueued_; ++i) {
+      Behaviour* b = startQueue_[i];
+      if (!b || b->listOrder_ != order) continue;
+      startQueue_[i] = nullptr;
+      b->startQueued_ = false;
+      if (b->started_ || !b->isActiveAndEnabled()) continue;  // queued again when re-enabled
+      b->started_ = true;
+      b->Start();
+    }
   }
+  runningStarts_ = false;
   startQueue_.clear();
   --iterating_;
 }

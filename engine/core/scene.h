@@ -180,6 +180,11 @@ class Scene {
   };
   std::vector<Bucket> buckets_;  // sorted by order
   std::vector<Behaviour*> startQueue_;
+  // The execution order whose starts are running, while RunStarts runs; one
+  // queued meanwhile with a lower order sends the pass back to look again.
+  bool runningStarts_ = false;
+  int startOrder_ = 0;
+  bool lowerStartQueued_ = false;
   int iterating_ = 0;
   bool needsCompact_ = false;
 

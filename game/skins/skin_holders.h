@@ -44,6 +44,9 @@ class SkinLookHolder : public engine::Behaviour {
   int LockedLook() const { return static_cast<int>(looks_.size()) - 1; }
   // The look shown now, or null.
   engine::GameObject* WornLook() const;
+  // Shows look n (the others hidden) without storing it: a reward's look that
+  // lasts for this level only.
+  void WearForThisLevel(int look) { Show(look); }
 
   virtual const char* Key() const = 0;
 

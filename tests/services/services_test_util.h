@@ -1,13 +1,18 @@
 #pragma once
 // Shared set-up for the ad and analytics tests: test-only SDK credentials, a
 // fast ad network and a reachable network.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/device.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/temp_dir.h"
 #include "services/sdk/ad_mediation.h"
+#include "services/sdk/analytics_sdk.h"
 
 namespace services_test {
 
@@ -48,6 +53,20 @@ class AdsTestEnvironment {
     return c;
   }
 };
+
+// The parameters of every analytics event of that name written so far to
+// the analytics file in `dir` (flushed first).
+inline std::vector<nlohmann::json> AnalyticsEvents(const std::filesystem::path& dir,
+                                                   const std::string& name) {
+  sdk::AnalyticsSdk::Flush();
+  std::vector<nlohmann::json> out;
+  std::ifstream in(dir / sdk::AnalyticsSdk::kFileName);
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line);
+    if (j["event"] == name) out.push_back(j["params"]);
+  }
+  return out;
+}
 
 // A fresh folder under the system's temp dir, removed with the object.
 class TempDir : public turf_test::TempDir {

@@ -164,19 +164,41 @@ TEST_F(Lifecycle, DestroyComponentKeepsObject) {
   EXPECT_EQ(g_calls.back(), "p.OnDestroy");
 }
 
+namespace {
+struct EarlyProbe : Probe {
+  int ExecutionOrder() const override { return -100; }
+};
+}  // namespace
+
 TEST_F(Lifecycle, ExecutionOrderRunsLowerFirst) {
-  struct Early : Probe {
-    int ExecutionOrder() const override { return -100; }
-  };
   AddProbe(GameObject::Create("a"), "late");
-  auto* e = GameObject::Create("b")->AddComponent<Early>();
+  auto* e = GameObject::Create("b")->AddComponent<EarlyProbe>();
   e->label = "early";
+  AddProbe(GameObject::Create("c"), "later");
   g_calls.clear();
   rt.Step();
-  EXPECT_EQ(g_calls[0], "late.Start");  // starts keep wake order
+  // Starts too: a reset on the first frame goes before the lists' extenders.
+  EXPECT_EQ(std::vector<std::string>(g_calls.begin(), g_calls.begin() + 3),
+            (std::vector<std::string>{"early.Start", "late.Start", "later.Start"}));
   auto firstUpdate = std::find(g_calls.begin(), g_calls.end(), "early.Update");
   auto secondUpdate = std::find(g_calls.begin(), g_calls.end(), "late.Update");
   EXPECT_LT(firstUpdate, secondUpdate);
+}
+
+// An object made by a start (a template placed on the first frame) whose
+// behaviour runs early starts before the later behaviours still waiting.
+TEST_F(Lifecycle, EarlyBehaviourCreatedByAStartStartsBeforeTheRestOfThePass) {
+  auto* maker = AddProbe(GameObject::Create("a"), "maker");
+  maker->onStart = [](Probe*) {
+    GameObject::Create("made")->AddComponent<EarlyProbe>()->label = "made";
+  };
+  AddProbe(GameObject::Create("b"), "waiting");
+  g_calls.clear();
+  rt.Step();
+  std::vector<std::string> starts;
+  for (auto& c : g_calls)
+    if (c.ends_with(".Start")) starts.push_back(c);
+  EXPECT_EQ(starts, (std::vector<std::string>{"maker.Start", "made.Start", "waiting.Start"}));
 }
 
 TEST_F(Lifecycle, SceneLoadTearsDownOldThenBuildsAllBeforeCreationCalls) {

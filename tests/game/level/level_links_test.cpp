@@ -18,6 +18,7 @@
 #include "game/economy/win_lose_checker.h"
 #include "services/sdk/analytics_sdk.h"
 #include "tests/flow/flow_world.h"
+#include "tests/services/services_test_util.h"
 
 using engine::GameObject;
 using engine::Prefs;
@@ -52,14 +53,7 @@ class LevelLinksTest : public ::testing::Test {
   ~LevelLinksTest() override { sdk::AnalyticsSdk::Reset(); }
 
   std::vector<nlohmann::json> Events(const std::string& name) {
-    sdk::AnalyticsSdk::Flush();
-    std::vector<nlohmann::json> out;
-    std::ifstream in(dir.path() / sdk::AnalyticsSdk::kFileName);
-    for (std::string line; std::getline(in, line);) {
-      auto j = nlohmann::json::parse(line);
-      if (j["event"] == name) out.push_back(j["params"]);
-    }
-    return out;
+    return services_test::AnalyticsEvents(dir.path(), name);
   }
 
   void Play() {

@@ -48,14 +48,7 @@ class SkinShopTest : public ::testing::Test {
     ASSERT_EQ(UIManager::currentState, GameState::PreGame);
   }
   std::vector<nlohmann::json> Events(const std::string& name) {
-    sdk::AnalyticsSdk::Flush();
-    std::vector<nlohmann::json> out;
-    std::ifstream in(dir.path() / sdk::AnalyticsSdk::kFileName);
-    for (std::string line; std::getline(in, line);) {
-      auto j = nlohmann::json::parse(line);
-      if (j["event"] == name) out.push_back(j["params"]);
-    }
-    return out;
+    return services_test::AnalyticsEvents(dir.path(), name);
   }
   int HeroWorn() {
     auto* heroes = engine::FindObjectOfType<CharSkinController>();
