@@ -6,6 +6,7 @@
 
 #include "engine/assets/field_codec.h"
 #include "engine/core/layer_mask.h"
+#include "engine/core/object_path.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -19,13 +20,6 @@ TURF_REGISTER_COMPONENT(engine::NavMeshArea, "NavMeshArea", engine::Component) {
 
 namespace engine {
 namespace {
-
-std::string PathOf(const GameObject* g) {
-  std::string path = g->name();
-  for (const Transform* t = g->transform()->parent(); t; t = t->parent())
-    path = t->gameObject()->name() + "/" + path;
-  return path;
-}
 
 bool ActiveChain(const GameObject* g) {
   for (const Transform* t = g->transform(); t; t = t->parent())
@@ -86,7 +80,8 @@ NavGeometry CollectSceneNavGeometry(const Scene& scene, const NavSettings& setti
       if (auto* a = g->GetComponentInParent<NavMeshArea>(true)) {
         if (!settings.AreaId(a->area, &area)) {
           if (problems)
-            problems->push_back(PathOf(g) + ": area \"" + a->area + "\" is not in navigation.json");
+            problems->push_back(ObjectPath(g) + ": area \"" + a->area +
+                                "\" is not in navigation.json");
           area = 0;
         }
       }

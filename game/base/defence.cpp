@@ -295,7 +295,7 @@ void ConquerSniperPostController::Update() {
   const ConquerTowerHealth* soldier = _conquerTowerHealth.get();
   if (!soldier || !soldier->IsKilled()) return;
   const float dt = engine::Time::deltaTime();
-  const engine::Vec3 half = transform()->lossyScale() / 2.75f;
+  const engine::Vec3 half = transform()->lossyScale() / kZoneScaleDivisor;
   numberOfCommands = 0;
   int lone = -1;
   for (size_t i = 0; i < playerLayer.size(); ++i) {

@@ -143,6 +143,8 @@ class HitZoneAnimator : public engine::Behaviour {
 class ConquerSniperPostController : public engine::Behaviour {
  public:
   static constexpr int kNeutralSide = 4;
+  // The zone a side must hold: half its world scale over this, axis-aligned.
+  static constexpr float kZoneScaleDivisor = 2.75f;
 
   std::vector<engine::LayerMask> playerLayer;   ///< per side, side order (a fifth: the guards)
   engine::Ref<engine::Image> fillableImage;
