@@ -1,12 +1,14 @@
 # Writes the hub: the campaign map of states (assets/scenes/hub.json) and the map's templates
-# (assets/templates/map/), laid out from the campaign (assets/data/campaign.json).
-# Run: python3 tools/levelgen/gen_hub.py. Edit this script, not the generated files.
+# (assets/templates/map/), laid out from the campaign (assets/data/campaign.json, which gen_map.py writes), each
+# state carrying a small landmark of its district's kind (tools/levelgen/campaign_levels.py).
+# Run: python3 tools/levelgen/gen_hub.py (after gen_map.py). Edit this script, not the generated files.
 #
 # The scene is put together from parts, one function each (HUB_PARTS at the end); a part
 # returns its objects, and later parts may name the objects of earlier ones by id.
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
 import skin_content
+import campaign_levels
 import feedback_content as fc
 from base_content import SIDE_COLORS  # the sides' colours as the districts paint them, by side id
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
@@ -15,6 +17,8 @@ STATES = CAMPAIGN['states']
 
 BODY = {'color': [0.36, 0.33, 0.3, 1]}             # the pieces' sides
 CLOSED = {'color': [0.66, 0.68, 0.7, 1]}           # a state not open yet
+# Closed states side by side in slightly different greys, so their borders show before they are open.
+CLOSED_TINTS = [[0.66, 0.68, 0.7, 1], [0.58, 0.61, 0.64, 1], [0.74, 0.74, 0.72, 1], [0.62, 0.65, 0.6, 1]]
 OPEN = {'color': [1, 0.82, 0.3, 1]}                # open: the next to take
 OWNED = {'color': [0.55, 0.75, 1, 1]}              # open and marked as the player's own
 CONQUERED = {'color': SIDE_COLORS[0]}              # taken by the player's side
@@ -59,6 +63,49 @@ def world_label(name, pos, value, size=110):
                          C('Text', text=value, fontSize=size, fontStyle='Bold', alignment='MiddleCenter',
                            color=[0.1, 0.12, 0.2, 1], raycastTarget=False)]}
 
+# --- the landmarks: a small model on each state of what its district holds, behind its name and below the lock ---
+KINDS = {d['id']: d['kind'] for d in campaign_levels.STATES}
+ROOF = [0.62, 0.25, 0.2, 1]; WALL = [0.93, 0.88, 0.78, 1]; STONE = [0.6, 0.6, 0.62, 1]; LEAF = [0.22, 0.55, 0.25, 1]
+WATER = [0.2, 0.5, 0.85, 1]; WOOD = [0.5, 0.33, 0.2, 1]; STEEL = [0.42, 0.44, 0.48, 1]
+
+def bit(name, mesh, pos, scale, color, rot=(0, 0, 0)):
+  return {'name': name, 'position': [round(v, 3) for v in pos], 'rotation': list(rot), 'scale': [round(v, 3) for v in scale],
+          'components': [C('MeshRenderer', mesh=mesh, materials=[{'color': list(color)}], shadows=False)]}
+
+def house(name, x, z, h=0.7, w=0.8, turn=0):
+  return [bit(name, 'Cube', (x, h / 2, z), (w, h, w), WALL, (0, turn, 0)),
+          bit(name + 'Roof', 'Cube', (x, h + 0.12, z), (w * 1.1, 0.24, w * 1.1), ROOF, (0, turn, 0))]
+
+def tree(name, x, z, s=1.0):
+  return [bit(name, 'Cylinder', (x, 0.25 * s, z), (0.16 * s, 0.25 * s, 0.16 * s), WOOD),
+          bit(name + 'Crown', 'Sphere', (x, 0.75 * s, z), (0.75 * s, 0.75 * s, 0.75 * s), LEAF)]
+
+def landmark(kind):
+  if kind == 'river':
+    return [bit('River', 'Cube', (0, 0.02, 0), (5.2, 0.04, 0.9), WATER), bit('Bridge', 'Cube', (0.4, 0.12, 0), (0.7, 0.12, 1.4), WOOD)] + \
+           house('House', -1.4, 0.9) + house('House2', 1.6, -0.9, 0.6)
+  if kind == 'park':
+    return [bit('Lawn', 'Cube', (0, 0.02, 0), (3.4, 0.04, 2.2), [0.45, 0.72, 0.35, 1])] + tree('Tree', -1, 0.3) + \
+           tree('Tree2', 0.3, -0.4, 1.2) + tree('Tree3', 1.2, 0.5, 0.9)
+  if kind == 'harbour':
+    return [bit('Pier', 'Cube', (0.4, 0.1, 0), (3.2, 0.1, 0.5), WOOD), bit('Boat', 'Cube', (0.9, 0.18, 0.7), (1.1, 0.3, 0.45), [0.9, 0.9, 0.95, 1]),
+            bit('Crane', 'Cube', (-1.3, 0.8, -0.2), (0.2, 1.6, 0.2), [0.95, 0.65, 0.15, 1]),
+            bit('CraneArm', 'Cube', (-0.9, 1.55, -0.2), (1.0, 0.14, 0.14), [0.95, 0.65, 0.15, 1])]
+  if kind == 'oldtown':
+    return [bit('Tower', 'Cylinder', (0, 0.8, 0), (0.7, 0.8, 0.7), STONE), bit('TowerTop', 'Cube', (0, 1.75, 0), (0.75, 0.3, 0.75), ROOF, (0, 45, 0))] + \
+           house('House', -1.3, 0.2, 0.6, 0.7, 15) + house('House2', 1.3, -0.2, 0.7, 0.7, -10)
+  if kind == 'industrial':
+    return [bit('Hall', 'Cube', (-0.3, 0.4, 0), (2.2, 0.8, 1.2), STEEL), bit('Chimney', 'Cylinder', (1.2, 0.9, 0.3), (0.3, 0.9, 0.3), [0.7, 0.35, 0.25, 1]),
+            bit('Chimney2', 'Cylinder', (1.7, 0.7, -0.2), (0.25, 0.7, 0.25), [0.7, 0.35, 0.25, 1])]
+  if kind == 'square':
+    return [bit('Square', 'Cube', (0, 0.02, 0), (2.6, 0.04, 2.0), [0.85, 0.8, 0.7, 1]),
+            bit('Monument', 'Cylinder', (0, 0.6, 0), (0.3, 0.6, 0.3), STONE), bit('Statue', 'Sphere', (0, 1.35, 0), (0.4, 0.4, 0.4), [0.8, 0.65, 0.3, 1])] + \
+           house('House', -1.8, 0.6, 0.8) + house('House2', 1.8, -0.5, 0.9)
+  if kind == 'grid':
+    return [bit('Block%d' % i, 'Cube', (-1.2 + 0.8 * (i % 4), 0.3 + 0.25 * ((i * 7) % 3), -0.4 + 0.8 * (i // 4)),
+                (0.6, 0.6 + 0.5 * ((i * 7) % 3), 0.6), [0.75, 0.75 - 0.05 * (i % 3), 0.8, 1]) for i in range(8)]
+  return house('House', -1.1, 0.2) + house('House2', 0, -0.3, 0.9) + house('House3', 1.1, 0.3, 0.6) + tree('Tree', 1.9, -0.4, 0.8)
+
 # The base utilities by the index a state's "utility" gives, and the place of each one's notice among the
 # notices (the game shows notice NOTICE_OF_UTILITY[u] when utility u is unlocked).
 UTILITY_NAMES = ['ROCKETS', 'SOLDIER LEVEL', 'EXCHANGE', 'WORKSHOP', 'GARAGE']
@@ -87,7 +134,7 @@ CANVAS, JOYSTICK, MENU, MENU_TITLE, GO_BUTTON, CLOSE_BUTTON, MAP_MANAGER = 100, 
 STAR0, UTIL0, TEAM_ICON0, TEAM_TEXT0 = 120, 130, 140, 150
 MAP_DRAG_BASE = 102
 CITY_SWITCH, CITY_MARKER, GEM_LABEL = 160, 161, 162
-GUIDES, HAND0, GUIDE0 = 170, 180, 190
+GUIDES, HAND0, GUIDE0 = 170, 2000, 2100  # a hand and a guide per state: ids 2000.. and 2100..
 NOTICES, NOTICE0 = 200, 210
 BOAT, BOAT_LANDING = 20, 21
 MAP_TUTORIAL, MAP_TUTORIAL_CAPTION = 300, 301
@@ -95,6 +142,8 @@ STATE0 = 1000  # state k is STATE0 + 10 k
 # The map camera stands this far from the leader's figure, high enough that a portrait screen shows two states side
 # by side; the drag area in data/player.json is laid out for it.
 CAMERA_OFFSET = [0, 38, -30]
+SEA_MARGIN = [60, 60]  # [m] sea beyond the country west and east, and south and north (twice as much to the north,
+                       # where the tilted camera looks far ahead)
 
 def system_part():
   return [{'id': SYSTEM, 'name': 'System', 'template': 'templates/system.json'},
@@ -103,8 +152,13 @@ def system_part():
           {'id': UI_MANAGER, 'name': 'UIManager', 'components': [C('UIManager', tuning='data/flow.json')]},
           {'id': GEMS, 'name': 'Gems', 'components': [C('GemsValuteManager')]}]
 
+def extent():
+  xs = [p[0] for s in STATES for p in s['outline']]; zs = [p[1] for s in STATES for p in s['outline']]
+  return min(xs), max(xs), min(zs), max(zs)
+
 def world_part():
   first = centroid(STATES[0]['outline'])
+  x0, x1, z0, z1 = extent()
   return [{'name': 'Sun', 'template': 'templates/district/sun.json'},
           {'id': CAMERA, 'name': 'MainCamera', 'tag': 'MainCamera',
            'position': [first[0] + CAMERA_OFFSET[0], CAMPAIGN.get('pieceHeight', 0.6) + CAMERA_OFFSET[1], first[1] + CAMERA_OFFSET[2]],
@@ -113,22 +167,35 @@ def world_part():
                           C('CameraFollowing', currentTarget=CHARACTER, offset=CAMERA_OFFSET, smoothSpeed=4.5,
                             smoothSpeedRotation=2.5, speed=0, zoomY=round(CAMERA_OFFSET[1] * 0.7, 1), tuning='data/player.json'),
                           C('AudioListener')]},
-          # The sea the country lies in.
-          {'name': 'Sea', 'position': [10, -0.05, -70], 'scale': [12, 1, 8],
+          # The sea the country lies in, reaching past all the camera sees from its drag area.
+          {'name': 'Sea', 'position': [round((x0 + x1) / 2, 1), -0.05, round((z0 + z1) / 2 + SEA_MARGIN[1] / 2, 1)],
+           'scale': [round((x1 - x0) / 10 + 2 * SEA_MARGIN[0] / 10, 1), 1, round((z1 - z0) / 10 + 3 * SEA_MARGIN[1] / 10, 1)],
            'components': [C('MeshRenderer', mesh='Plane', materials=[{'color': [0.1, 0.3, 0.52, 1]}], shadows=False)]}]
+
+def closed_tints():
+  # Two states border each other when their outlines share a corner; each takes the first grey none of the states
+  # bordering it before it took.
+  corners = [{tuple(p) for p in s['outline']} for s in STATES]
+  tint = []
+  for k in range(len(STATES)):
+    taken = {tint[j] for j in range(k) if corners[j] & corners[k]}
+    tint.append(next(t for t in range(len(CLOSED_TINTS)) if t not in taken) if len(taken) < len(CLOSED_TINTS) else 0)
+  return tint
 
 def states_part():
   pieces = []
+  tints = closed_tints()
   for s in STATES:
     cx, cz = centroid(s['outline'])
     pieces.append({'id': STATE0 + 10 * s['id'], 'name': s['name'], 'position': [cx, 0, cz],
-                   'components': [C('MeshRenderer', mesh='Cube', materials=[BODY, CLOSED]),
+                   'components': [C('MeshRenderer', mesh='Cube', materials=[BODY, {'color': CLOSED_TINTS[tints[s['id']]]}]),
                                   C('BoxCollider', size=[1, 1, 1]),
                                   C('UsaStateController', campaign='data/campaign.json', id=s['id'],
                                     colorOfState=OWNED, colorOfConqueredState=CONQUERED, colorOfAvailableState=OPEN,
                                     lockStateIcon='templates/map/lock_icon.json')]
                                  + ([C('StateUtilityUnlocker', currentState=s['utility'])] if s.get('utility', -1) >= 0 else []),
-                   'children': [world_label('Label', [0, CAMPAIGN.get('pieceHeight', 0.6) + 0.9, -2.2], s['name'].upper())]})
+                   'children': [world_label('Label', [0, CAMPAIGN.get('pieceHeight', 0.6) + 0.9, -2.2], s['name'].upper()),
+                                {'name': 'Landmark', 'position': [0, CAMPAIGN.get('pieceHeight', 0.6), 0.5], 'children': landmark(KINDS.get(s['id']))}]})
   return [{'id': MAP_ROOT, 'name': 'Map', 'components': [C('LvlsRessetManager')], 'children': pieces}]
 
 def character_part():

@@ -1,12 +1,15 @@
 #include "game/campaign/map/campaign_map.h"
 
+#include <map>
 #include <set>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/field_codec.h"
 #include "engine/assets/load_context.h"
+#include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/extruded_mesh.h"
+#include "flow/progression/build_indices.h"
 #include "game/base/checked_asset.h"
 
 TURF_REGISTER_RECORD(CampaignState, "CampaignState") {
@@ -63,6 +66,26 @@ void CheckStates(const std::vector<CampaignState>& states, engine::LoadContext& 
       ctx.Error("cannot make the state's piece: " + why);
     }
   }
+  // Every state must be opened by some chain of conquests from state 0: one that is not stays closed for good,
+  // and the campaign, which starts over once every state is conquered, never comes round.
+  std::vector<bool> reached(states.size(), false);
+  std::vector<size_t> todo{0};
+  reached[0] = true;
+  while (!todo.empty()) {
+    const CampaignState& s = states[todo.back()];
+    todo.pop_back();
+    for (int n : s.neighbours)
+      if (n >= 0 && n < static_cast<int>(states.size()) && !reached[static_cast<size_t>(n)]) {
+        reached[static_cast<size_t>(n)] = true;
+        todo.push_back(static_cast<size_t>(n));
+      }
+  }
+  for (size_t i = 0; i < states.size(); ++i)
+    if (!reached[i]) {
+      ctx.SetField(field + "[" + std::to_string(i) + "]");
+      ctx.Error("no state's neighbours lead to state " + std::to_string(i) +
+                " from state 0, so it would never open and the campaign could never be completed");
+    }
   ctx.SetField(field);
 }
 
@@ -133,10 +156,32 @@ bool StoredOpen(const CampaignMap& map, int id, int buildSize) {
   if (StoredConquered(id) == 1) return false;
   const CampaignState* self = map.Find(id);
   if (!self || self->scene >= buildSize) return false;
+  if (const engine::Runtime* rt = engine::Runtime::Current(); rt && !IsLevelBuildIndex(rt, self->scene)) return false;
   if (id == 0) return true;
   for (const CampaignState& s : map.states)
     if (StoredConquered(s.id) == 1)
       for (int n : s.neighbours)
         if (n == id) return true;
   return false;
+}
+
+void CheckCampaignBuild(const CampaignMap& map, const std::vector<engine::BuildEntry>& build,
+                        engine::LoadContext& ctx) {
+  std::map<int, int> byScene;  // build index -> the first state naming it
+  for (size_t i = 0; i < map.states.size(); ++i) {
+    const CampaignState& s = map.states[i];
+    ctx.SetField("states[" + std::to_string(i) + "].scene");
+    // The city is the build's last scene, so a state on its index, like one past the end, waits for a
+    // level the build does not hold yet.
+    const bool level = s.scene < static_cast<int>(build.size()) && !build[static_cast<size_t>(s.scene)].city;
+    if (!level)
+      engine::LogWarning("MAP: " + ctx.file() + ": state " + std::to_string(s.id) + " (\"" + s.name +
+                         "\") names build index " + std::to_string(s.scene) +
+                         ", which holds no level of this build yet; it stays closed");
+    // The map tells the won state by its level's path: two states on one level would be conquered by one win.
+    if (auto [at, fresh] = byScene.emplace(s.scene, s.id); !fresh)
+      ctx.Error("state " + std::to_string(s.id) + " names build index " + std::to_string(s.scene) +
+                ", the level of state " + std::to_string(at->second) + " as well; one win would conquer both");
+  }
+  ctx.SetField("");
 }

@@ -45,6 +45,7 @@ class CampaignMap : public engine::DataAsset {
 };
 
 namespace engine {
+struct BuildEntry;
 class LoadContext;
 struct CloneMap;
 template <typename T, typename>
@@ -82,3 +83,9 @@ int StoredConquered(int id);
 // or a neighbour of a conquered one (what the map shows on its next start).
 // A state whose level is not among the first `buildSize` scenes stays closed.
 bool StoredOpen(const CampaignMap& map, int id, int buildSize);
+
+// --validate's look at the map beside the build list: no two states share a
+// level; a state whose build index holds no level (past the levels built so
+// far, the city's among them) is noted, as it stays closed until it is built.
+void CheckCampaignBuild(const CampaignMap& map, const std::vector<engine::BuildEntry>& build,
+                        engine::LoadContext& ctx);

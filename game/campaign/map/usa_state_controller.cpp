@@ -11,6 +11,7 @@
 #include "engine/render/extruded_mesh.h"
 #include "engine/render/renderer.h"
 #include "flow/game_state/ui_manager.h"
+#include "flow/progression/build_indices.h"
 #include "game/campaign/map/char_map_move_controller.h"
 #include "game/campaign/map/state_utility_link.h"
 #include "game/economy/gems_valute_manager.h"
@@ -36,9 +37,9 @@ void UsaStateController::SetIsConquered(int value) {
 }
 
 std::string UsaStateController::CurrentStateScene() const {
+  // Only a level: a build shorter than the map puts the city (or nothing) at a later state's index.
   const engine::Runtime* rt = engine::Runtime::Current();
-  if (!rt || currentStateScene < 0 || currentStateScene >= static_cast<int>(rt->buildList().size()))
-    return std::string();
+  if (!IsLevelBuildIndex(rt, currentStateScene)) return std::string();
   return rt->buildList()[static_cast<size_t>(currentStateScene)].path;
 }
 
@@ -71,7 +72,7 @@ void UsaStateController::Awake() {
   countOfGreenTeams = entry->greenTeams;
   countOfYellowTeams = entry->yellowTeams;
   if (!CurrentStateScene().size())
-    engine::LogWarning(fmt::format("MAP: state {} (\"{}\") names build index {}, which is not in the build; it stays closed",
+    engine::LogWarning(fmt::format("MAP: state {} (\"{}\") names build index {}, which is no level of the build; it stays closed",
                                    id, displayName_, currentStateScene));
   for (const auto& c : gameObject()->components())
     if (dynamic_cast<StateUtilityLink*>(c.get()))

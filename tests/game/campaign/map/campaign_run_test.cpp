@@ -1,12 +1,15 @@
 // The campaign map through the executable, as a player goes through it: the
-// autoplayer plays the shipped states in turn from a fresh data folder, a
-// campaign seeded as fully conquered starts over, and --validate refuses a map
-// without states. The states' levels are the bare screens, ended by the
-// developer keys (won and lost in turn), so a run takes seconds.
+// autoplayer plays the map's states in turn from a fresh data folder, a
+// campaign seeded as fully conquered starts over, states beyond the build's
+// levels stay closed, and --validate refuses a broken map. The states' levels
+// are the bare screens, ended by the developer keys (won and lost in turn), so
+// a run takes seconds.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -54,17 +57,27 @@ class CampaignRun : public ::testing::Test {
     fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
     campaign = ReadJsonWithComments(assets / "data/campaign.json");
     ASSERT_TRUE(campaign.is_object());
-    const nlohmann::json build = ReadJsonWithComments(assets / "build.json");
-    ASSERT_TRUE(build.is_object());
-    // Every state's level becomes the bare screens.
-    for (const auto& s : campaign["states"]) {
-      const int scene = s["scene"];
-      ASSERT_LT(scene, static_cast<int>(build["scenes"].size())) << "state " << s["id"] << "'s level is not in the build";
-      fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json",
-                    assets / build["scenes"][static_cast<size_t>(scene)]["path"].get<std::string>(),
+    ASSERT_FALSE(campaign["states"].empty());
+    for (const auto& s : campaign["states"]) lastScene = std::max(lastScene, s["scene"].get<int>());
+  }
+  // The build as the map's tests play it: boot, hub, `levels` levels (the
+  // bare screens, one per build index from 2 on) and the city last.
+  void WriteBuild(int levels) {
+    nlohmann::json scenes = nlohmann::json::array();
+    scenes.push_back({{"name", "Boot"}, {"path", "scenes/boot.json"}});
+    scenes.push_back({{"name", "Hub"}, {"path", "scenes/hub.json"}});
+    for (int i = 0; i < levels; ++i) {
+      char path[64];
+      std::snprintf(path, sizeof path, "scenes/level%02d.json", i + 1);
+      scenes.push_back({{"name", "Level " + std::to_string(i + 1)}, {"path", path}});
+      fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json", assets / path,
                     fs::copy_options::overwrite_existing);
     }
+    scenes.push_back({{"name", "City"}, {"path", "scenes/city.json"}, {"city", true}});
+    std::ofstream(assets / "build.json") << nlohmann::json{{"scenes", scenes}}.dump(1);
   }
+  // A level for every state of the map.
+  void BuildEveryState() { WriteBuild(lastScene - 1); }
   void TearDown() override {
     if (!dir.empty()) fs::remove_all(dir);
   }
@@ -76,6 +89,7 @@ class CampaignRun : public ::testing::Test {
 
   fs::path dir, assets;
   nlohmann::json campaign;
+  int lastScene = 2;  // the highest build index a state names
 };
 
 // One "AUTOPLAY: map: gems G; state 0 conquered, state 1 open, ...; utilities 0 0 0 1 0" line.
@@ -108,6 +122,7 @@ std::vector<MapView> MapLines(const std::string& log) {
 }  // namespace
 
 TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
+  BuildEveryState();
   const level_test::GameRun r = Run("--autoplay --dev --seconds 400");
   ASSERT_EQ(r.status, 0) << r.output;
   const std::string log = ReadAll(dir / "data" / "log.txt");
@@ -159,26 +174,34 @@ TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
       }
     order.push_back(id);
   }
-  // The last conquest starts the campaign over before the hub shows the map
-  // again, so it is read from the map's own line.
-  ASSERT_EQ(order.size() + 1, n) << "every state but the last conquered once between hub visits\n" << log;
+  // The last conquest starts the campaign over as the hub takes it: the map's
+  // report of that visit may come before the reset (the win is then seen
+  // above like the others) or after it, when the win is read from the map's
+  // own lines.
   EXPECT_EQ(views.back().states.size(), n);
-  int last = -1;
-  for (const auto& [id, how] : views.back().states) {
-    if (how != "conquered") {
-      EXPECT_EQ(last, -1) << "states " << last << " and " << id << " were both left";
-      EXPECT_EQ(how, "open") << "state " << id;
-      last = id;
+  bool allSeen = true;
+  for (const auto& [id, how] : views.back().states) allSeen = allSeen && how == "conquered";
+  if (allSeen) {
+    EXPECT_EQ(order.size(), n) << "every state conquered once between hub visits\n" << log;
+  } else {
+    ASSERT_EQ(order.size() + 1, n) << "every state but the last conquered once between hub visits\n" << log;
+    int last = -1;
+    for (const auto& [id, how] : views.back().states) {
+      if (how != "conquered") {
+        EXPECT_EQ(last, -1) << "states " << last << " and " << id << " were both left";
+        EXPECT_EQ(how, "open") << "state " << id;
+        last = id;
+      }
     }
-  }
-  ASSERT_GE(last, 0);
-  const std::string lastWin = "MAP: state " + std::to_string(last) + " conquered, " +
-                              std::to_string(campaign["states"][static_cast<size_t>(last)]["difficultyLvl"].get<int>()) +
-                              " gems paid";
-  EXPECT_NE(log.find(lastWin, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastWin << "\n" << log;
-  if (const int u = campaign["states"][static_cast<size_t>(last)]["utility"]; u >= 0) {
-    const std::string lastUnlock = "MAP: state " + std::to_string(last) + " unlocked base utility " + std::to_string(u);
-    EXPECT_NE(log.find(lastUnlock, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastUnlock << "\n" << log;
+    ASSERT_GE(last, 0);
+    const std::string lastWin = "MAP: state " + std::to_string(last) + " conquered, " +
+                                std::to_string(campaign["states"][static_cast<size_t>(last)]["difficultyLvl"].get<int>()) +
+                                " gems paid";
+    EXPECT_NE(log.find(lastWin, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastWin << "\n" << log;
+    if (const int u = campaign["states"][static_cast<size_t>(last)]["utility"]; u >= 0) {
+      const std::string lastUnlock = "MAP: state " + std::to_string(last) + " unlocked base utility " + std::to_string(u);
+      EXPECT_NE(log.find(lastUnlock, log.rfind("AUTOPLAY: map:")), std::string::npos) << lastUnlock << "\n" << log;
+    }
   }
 
   // Then the campaign started over: the run ends in the hub with state 0 open again.
@@ -196,6 +219,7 @@ TEST_F(CampaignRun, AutoplayConquersEveryStateInTurnAndTheCampaignStartsOver) {
 }
 
 TEST_F(CampaignRun, EveryStateConqueredAtStartResetsTheCampaign) {
+  BuildEveryState();
   std::vector<std::pair<std::string, std::string>> seed = {
       {"AcceptedTerms", "1"}, {"PlayerCountGems", "9"}, {"LvlLoop", "1"}, {"TotalFinishedScenes", "4"},
       {"isUnlockedRocketButtonPrefs", "1"}, {"isUnlockedReforgerButtonPrefs", "1"},
@@ -232,7 +256,31 @@ TEST_F(CampaignRun, EveryStateConqueredAtStartResetsTheCampaign) {
   EXPECT_EQ(resets, 1u) << log;
 }
 
-TEST_F(CampaignRun, ValidateRefusesAMapWithoutStates) {
+// A build with fewer levels than the map has states: the states past its
+// levels stay closed, the one whose build index falls on the city as well,
+// and the autoplay stops in the hub rather than play the city as a level.
+TEST_F(CampaignRun, StatesWithoutALevelInTheBuildStayClosed) {
+  WriteBuild(3);  // build index 5, state 3's level, is the city here
+  ASSERT_GT(campaign["states"].size(), 4u);
+  ASSERT_EQ(campaign["states"][3]["scene"], 5);
+  SeedPrefs(dir / "data", {{"AcceptedTerms", "1"}, {"TotalFinishedScenes", "4"}, {"ConqueredState0", "1"},
+                           {"ConqueredState1", "1"}, {"ConqueredState2", "1"}});
+  const level_test::GameRun r = Run("--autoplay --dev --seconds 60");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string log = ReadAll(dir / "data" / "log.txt");
+  EXPECT_NE(log.find("AUTOPLAY: no state on the map is open"), std::string::npos) << log;
+  EXPECT_NE(log.find("MAP: state 3 ("), std::string::npos) << log;
+  const nlohmann::json summary = Summary();
+  ASSERT_TRUE(summary.is_object()) << r.output;
+  EXPECT_EQ(summary["build_index"], 1) << "the run left the hub";
+  for (const auto& s : summary["map"]["states"]) {
+    EXPECT_EQ(s["conquered"], s["id"].get<int>() < 3) << s;
+    EXPECT_EQ(s["open"], false) << s;
+  }
+}
+
+TEST_F(CampaignRun, ValidateRefusesABrokenMap) {
+  WriteBuild(2);  // levels at build indices 2 and 3, the city at 4
   struct Case {
     const char* name;
     const char* file;
@@ -249,6 +297,10 @@ TEST_F(CampaignRun, ValidateRefusesAMapWithoutStates) {
        R"({"type": "CampaignMap", "states": [{"id": 0, "scene": 2,
            "outline": [[0, 0], [4, 4], [4, 0], [0, 2]]}]})",
        {"data/campaign.json", "states[0].outline", "cross"}},
+      {"NeverOpened",
+       R"({"type": "CampaignMap", "states": [{"id": 0, "scene": 2, "outline": [[0, 0], [1, 0], [1, 1]]},
+           {"id": 1, "scene": 3, "neighbours": [0], "outline": [[2, 0], [3, 0], [3, 1]]}]})",
+       {"data/campaign.json", "states[1]", "never open"}},
   };
   for (const Case& c : cases) {
     std::ofstream(assets / "data/campaign.json") << c.file;

@@ -1,9 +1,11 @@
 // The shipped hub's map as a player handles it: a state's menu tells its
 // name, stars, utility and rivals and hands its level the state to store;
-// the map drags within its area and every state can be brought into view;
+// the map drags within its area and every state, however many the campaign
+// holds, can be brought into view;
 // R starts the campaign over, with developer keys only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -169,14 +171,16 @@ TEST_F(HubMap, TheMapDragsWithinItsAreaAndEveryStateComesIntoView) {
       EXPECT_NEAR(p.z, e.drag.y < 0 ? area.mapMaxZ : area.mapMinZ, 1.0f) << e.name;
     }
     // At the east and west edges the state farthest that way is in view; at
-    // the north and south ones the state straight ahead of the camera.
+    // the north and south ones the state farthest that way, of those the
+    // nearest the camera's side.
     UsaStateController* due = nullptr;
-    auto better = [&](UsaStateController* s) {
-      const float x = s->transform()->position().x, best = due->transform()->position().x;
-      if (e.drag.x < 0) return x > best;
-      if (e.drag.x > 0) return x < best;
-      return std::abs(x - p.x) < std::abs(best - p.x);
+    auto reach = [&](UsaStateController* s) {
+      const engine::Vec3 at = s->transform()->position();
+      if (e.drag.x < 0) return at.x;
+      if (e.drag.x > 0) return -at.x;
+      return (e.drag.y < 0 ? at.z : -at.z) - 0.5f * std::abs(at.x - p.x);
     };
+    auto better = [&](UsaStateController* s) { return reach(s) > reach(due); };
     for (UsaStateController* s : States())
       if (!due || better(s)) due = s;
     for (UsaStateController* s : States()) {
@@ -187,6 +191,43 @@ TEST_F(HubMap, TheMapDragsWithinItsAreaAndEveryStateComesIntoView) {
                   screen.y <= engine::Screen::height())
           << "state " << s->ID() << " is off screen at the " << e.name << " edge (camera at " << p.x << ", " << p.z << ")";
     }
+  }
+}
+
+// However many states the map holds: the camera starts over state 0 inside
+// its drag area, and every state can be brought near the middle of the
+// screen from some place within that area.
+TEST_F(HubMap, EveryStateCanBeBroughtToTheMiddleOfTheScreen) {
+  EnterHub();
+  auto* follow = w.rt().activeScene()->FindObjectOfType<CameraFollowing>();
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(follow, nullptr);
+  ASSERT_NE(cam, nullptr);
+  const PlayerTuning& area = PlayerTuning::Of(follow->tuning);
+  engine::Transform* t = follow->transform();
+  auto inArea = [&](engine::Vec3 p) {
+    return p.x >= area.mapMinX - 0.01f && p.x <= area.mapMaxX + 0.01f && p.z >= area.mapMinZ - 0.01f &&
+           p.z <= area.mapMaxZ + 0.01f;
+  };
+  const engine::Vec3 start = t->position();
+  EXPECT_TRUE(inArea(start)) << "the camera starts at " << start.x << ", " << start.z << " outside its drag area";
+  const engine::Vec3 first = State(0)->transform()->position();
+  const engine::Vec3 seen = cam->WorldToViewportPoint(first);
+  EXPECT_TRUE(seen.z > 0 && seen.x > 0.2f && seen.x < 0.8f && seen.y > 0.2f && seen.y < 0.8f)
+      << "state 0 at the start is at " << seen.x << ", " << seen.y << " of the screen";
+
+  const size_t n = CampaignMap::Current()->states.size();
+  ASSERT_EQ(States().size(), n);
+  for (UsaStateController* s : States()) {
+    const engine::Vec3 at = s->transform()->position();
+    engine::Vec3 p = at + follow->Offset();
+    p.x = std::clamp(p.x, area.mapMinX, area.mapMaxX);
+    p.z = std::clamp(p.z, area.mapMinZ, area.mapMaxZ);
+    t->SetPosition(p);
+    const engine::Vec3 v = cam->WorldToViewportPoint(at);
+    EXPECT_TRUE(v.z > 0 && v.x > 0.15f && v.x < 0.85f && v.y > 0.15f && v.y < 0.85f)
+        << "state " << s->ID() << " (" << s->DisplayName() << ") comes no nearer the middle than " << v.x << ", "
+        << v.y << " (camera at " << p.x << ", " << p.z << ")";
   }
 }
 
