@@ -39,6 +39,7 @@
 #include "flow/game_state/level_dev_keys.h"
 #include "game/army/barracks.h"
 #include "game/base/base_content_check.h"
+#include "game/events/events_content_check.h"
 #include "game/economy/economy_feedback.h"
 #include "game/economy/win_lose_checker.h"
 
@@ -77,6 +78,7 @@ int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& b
     bool built = db.BuildScene(scene, build[i].path, ctx);
     if (built) WinLoseChecker::CheckContent(scene, ctx);
     if (built) BaseContentCheck::CheckContent(scene, ctx);
+    if (built) EventsContentCheck::CheckContent(scene, ctx);
     PrintErrors(ctx);
     faults += ctx.errors().size();
     ++files;
