@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/game/level/game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,7 +156,9 @@ TEST(Kill, StoredProgressSurvivesKillsAtRandomMomentsOfAnAutoplay) {
   // every part of it (prefs commits, the navigation cache, analytics) is hit.
   const fs::path assets = dir / "assets";
   fs::copy(fs::path(TURF_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-  for (const char* level : {"scenes/level01.json", "scenes/level02.json", "scenes/level03.json"})
+  const std::vector<std::string> levels = level_test::BuildLevelPaths(assets);
+  ASSERT_FALSE(levels.empty()) << "no levels in " << (assets / "build.json");
+  for (const std::string& level : levels)
     fs::copy_file(fs::path(TURF_SOURCE_DIR) / "tools/levelgen/level01_base.json", assets / level,
                   fs::copy_options::overwrite_existing);
   // Each run starts in the first level and ends back in the hub, so every run

@@ -47,7 +47,8 @@ def plan_of(state):
     plan.update({k: v for k, v in g.LEVEL01.items() if k != 'header'})
     return plan
   if not district_plan: raise SystemExit('level_scene: %s: no district generator (district_plan.py)' % state['level'])
-  return district_plan.make_district(state)
+  # The district template is the district generator's to write; the level only stands on its plan.
+  return district_plan.make_district(state, write=False)
 
 
 def bank_id(k):

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace level_test {
 
@@ -35,6 +37,19 @@ inline std::string ReadAll(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The levels of the build list in `assets` (build.json's scenes from index 2 on, the city left out), as their
+// paths under the assets folder; empty when the list cannot be read.
+inline std::vector<std::string> BuildLevelPaths(const std::filesystem::path& assets) {
+  const nlohmann::json build =
+      nlohmann::json::parse(ReadAll(assets / "build.json"), nullptr, false, /*ignore_comments=*/true);
+  std::vector<std::string> out;
+  if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array()) return out;
+  const nlohmann::json& scenes = build["scenes"];
+  for (size_t i = 2; i < scenes.size(); ++i)
+    if (!scenes[i].value("city", false)) out.push_back(scenes[i].value("path", ""));
+  return out;
 }
 
 // Every stored preference of a prefs file, key -> "kind:value" ("int:1",
