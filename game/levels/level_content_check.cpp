@@ -70,21 +70,6 @@ const GameObject* RootOf(const GameObject* g) { return g->transform()->root()->g
 
 std::string Quoted(const GameObject* g) { return "\"" + engine::ObjectPath(g) + "\""; }
 
-// The player's base: the BaseHandler above the barracks the win check guards,
-// else above the barracks that calls itself the player's. Null when neither
-// leads to one.
-const GameObject* PlayerBase(const engine::Scene& scene) {
-  for (const WinLoseChecker* checker : scene.FindObjectsOfType<WinLoseChecker>(true))
-    if (const GameObject* barracks = checker->yourBarrack.get())
-      if (const BaseHandler* base = barracks->GetComponentInParent<BaseHandler>(true))
-        return base->gameObject();
-  for (const PlayerHealth* health : scene.FindObjectsOfType<PlayerHealth>(true))
-    if (health->isOurBarracks)
-      if (const BaseHandler* base = health->GetComponentInParent<BaseHandler>(true))
-        return base->gameObject();
-  return nullptr;
-}
-
 // A zone: the box (or sphere) a leader must stand in, posed in the world.
 struct Zone {
   WorldShape shape;
@@ -210,7 +195,7 @@ void LevelContentCheck::CheckMarkers(const engine::Scene& scene, engine::LoadCon
           "lists no rival base; the level could never be won");
 
   // The bases: each root carries the marker the rival leaders find bases by.
-  const GameObject* player = PlayerBase(scene);
+  const GameObject* player = LevelContentCheck::PlayerBase(scene);
   if (checker && !player)
     if (const GameObject* barracks = checker->yourBarrack.get())
       Fault(ctx, {RootOf(barracks), "BaseHandler", ""},
@@ -383,7 +368,7 @@ std::string Why(const engine::NavReach& reach, const Vec3& point, float height) 
 void LevelContentCheck::CheckReach(const engine::Scene& scene, const engine::NavMesh& mesh,
                                    engine::LoadContext& ctx) {
   if (!mesh.IsLoaded()) return;  // the bake's own failure is the fault
-  const GameObject* player = PlayerBase(scene);
+  const GameObject* player = LevelContentCheck::PlayerBase(scene);
   if (!player) {
     Fault(ctx, {nullptr, "BaseHandler", ""},
           "no player's base to walk from; no base, bank or zone was checked for reach");
@@ -405,12 +390,8 @@ void LevelContentCheck::CheckReach(const engine::Scene& scene, const engine::Nav
   for (Zone& z : ConquestZones(scene)) zones.push_back(z);
 
   // The walk starts in the player's joining zone, where his leader stands.
-  Vec3 start = player->transform()->position();
-  for (const Zone& z : zones)
-    if (z.where.component == "ArmyJoiner" && IsUnder(z.where.object, player)) {
-      start = z.shape.center;
-      break;
-    }
+  Vec3 start(0);
+  PlayerStart(scene, &start);
   engine::NavReach reach;
   const float startSearch = mesh.Settings().crowd.targetSearchDistance;
   if (!reach.Build(mesh, start, startSearch)) {
@@ -446,6 +427,32 @@ void LevelContentCheck::CheckReach(const engine::Scene& scene, const engine::Nav
                       Why(reach, t.point, height)));
   }
   ClearWhere(ctx);
+}
+
+const GameObject* LevelContentCheck::PlayerBase(const engine::Scene& scene) {
+  for (const WinLoseChecker* checker : scene.FindObjectsOfType<WinLoseChecker>(true))
+    if (const GameObject* barracks = checker->yourBarrack.get())
+      if (const BaseHandler* base = barracks->GetComponentInParent<BaseHandler>(true))
+        return base->gameObject();
+  for (const PlayerHealth* health : scene.FindObjectsOfType<PlayerHealth>(true))
+    if (health->isOurBarracks)
+      if (const BaseHandler* base = health->GetComponentInParent<BaseHandler>(true))
+        return base->gameObject();
+  return nullptr;
+}
+
+bool LevelContentCheck::PlayerStart(const engine::Scene& scene, Vec3* at) {
+  const GameObject* player = PlayerBase(scene);
+  if (!player) return false;
+  *at = player->transform()->position();
+  for (const ArmyJoiner* joiner : player->GetComponentsInChildren<ArmyJoiner>(true)) {
+    std::vector<Zone> zone;
+    AddTriggers(joiner->gameObject(), "ArmyJoiner", zone);
+    if (zone.empty()) continue;
+    *at = zone[0].shape.center;
+    break;
+  }
+  return true;
 }
 
 void LevelContentCheck::CheckContent(const engine::Scene& scene, const engine::NavMesh& mesh,

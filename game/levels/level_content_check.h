@@ -17,7 +17,10 @@
 //
 // Each fault is one line naming the file, the object path, the component and
 // the field, and what the game would do with it. Nothing here changes the scene.
+#include "engine/core/math.h"
+
 namespace engine {
+class GameObject;
 class LoadContext;
 class NavMesh;
 class Scene;
@@ -40,6 +43,14 @@ struct LevelContentCheck {
   // so) nothing is walked.
   static void CheckReach(const engine::Scene& scene, const engine::NavMesh& mesh,
                          engine::LoadContext& ctx);
+  // The root of the player's base: the BaseHandler above the barracks the
+  // win check guards (else above the barracks marked as the player's); null
+  // when neither leads to one.
+  static const engine::GameObject* PlayerBase(const engine::Scene& scene);
+  // Where the player's leader sets out from: the middle of the player's
+  // joining zone, else the base's root.
+  static bool PlayerStart(const engine::Scene& scene, engine::Vec3* at);
+
   // All three.
   static void CheckContent(const engine::Scene& scene, const engine::NavMesh& mesh,
                            engine::LoadContext& ctx);
