@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "engine/assets/field_codec.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -71,7 +73,9 @@ void UsaStateController::Awake() {
   countOfRedTeams = entry->redTeams;
   countOfGreenTeams = entry->greenTeams;
   countOfYellowTeams = entry->yellowTeams;
-  if (!CurrentStateScene().size())
+  // Once a run for each state: the hub starts again after every level.
+  static std::set<int> toldClosed;
+  if (!CurrentStateScene().size() && toldClosed.insert(id).second)
     engine::LogWarning(fmt::format("MAP: state {} (\"{}\") names build index {}, which is no level of the build; it stays closed",
                                    id, displayName_, currentStateScene));
   for (const auto& c : gameObject()->components())
