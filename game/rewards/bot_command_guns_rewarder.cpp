@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
+#include "game/allies/bot_command.h"
 #include "game/army/barracks.h"
 #include "game/economy/money_manager.h"
 #include "game/reforge/reforge_costs.h"
@@ -173,6 +174,10 @@ void BotCommandGunsRewarder::ApplyReward(int index) {
 void BotCommandGunsRewarder::Grant(const RewardOffer& o) const {
   const RewardValutesCount& amounts = RewardValutesCount::Of(_rewardValutesCount);
   switch (o.index) {
+    case kRewardSuicideSquad:
+      if (RewardBotCommandManager* squad = o.rewardBotCommandManager.get())
+        squad->SetOpenedBotCommand(1);
+      break;
     case kRewardWeaponsArmy:
       // Without the store's fresh round: soldiers with a gun keep it, newly
       // armed ones take the new level's.

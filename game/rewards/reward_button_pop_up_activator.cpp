@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/prefs.h"
 #include "flow/game_state/ui_manager.h"
+#include "game/allies/bot_command.h"
 #include "game/army/barracks.h"
 #include "game/base/unit_lvl_upgrader.h"
 #include "game/economy/money_manager.h"
@@ -23,6 +24,7 @@ TURF_REGISTER_COMPONENT(RewardButtonPopUpActivator, "RewardButtonPopUpActivator"
   t.Field("buyImage", &R::buyImage)
       .Field("lockIcon", &R::lockIcon)
       .Field("_moneyManager", &R::_moneyManager)
+      .Field("_rewardBotCommandManager", &R::_rewardBotCommandManager)
       .Field("_reforgeWeaponUpgradeController", &R::_reforgeWeaponUpgradeController)
       .Field("_unitsPurchaseController", &R::_unitsPurchaseController)
       .Field("charWeaponsController", &R::charWeaponsController)
@@ -88,6 +90,19 @@ RewardButtonPopUpActivator::Offerable RewardButtonPopUpActivator::CanOffer() con
       const UnitsPurchaseController* barracks = _unitsPurchaseController.get();
       if (!barracks || barracks->UnitLvl() >= MaxUnitLvlOf(*barracks)) return Offerable::Maxed;
       return Offerable::Yes;
+    }
+    case kRewardSuicideSquad: {
+      // One squad a level: once it is out there is nothing more to open.
+      const RewardBotCommandManager* squad = _rewardBotCommandManager.get();
+      return squad && squad->OpenedBotCommand() != 1 ? Offerable::Yes : Offerable::Maxed;
+    }
+    case kRewardCharWeapon: {
+      // The last look but one, unless the leader wears it already.
+      const CharWeaponsController* guns = charWeaponsController.get();
+      if (!guns || guns->Looks().size() < 2) return Offerable::Maxed;
+      const auto& looks = guns->Looks();
+      const engine::GameObject* reward = looks[looks.size() - 2].get();
+      return reward && reward == guns->WornLook() ? Offerable::Maxed : Offerable::Yes;
     }
     default:
       return Offerable::Yes;

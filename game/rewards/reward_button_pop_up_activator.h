@@ -8,9 +8,10 @@
 //   0 extra squad, 1 army weapon level, 2 soldier level, 3 leader's weapon,
 //   4 money box, 5 metal box, 6 cash truck money.
 //
-// A point whose reward can give no more (the army's weapon level or the
-// soldiers' level at its highest) hides itself: past the top the gun tables
-// and the soldier looks have nothing to show.
+// A point whose reward can give no more hides itself: the army's weapon
+// level or the soldiers' level at its highest (past the top the gun tables
+// and the soldier looks have nothing to show), the level's squad already
+// out, the leader already holding the reward's gun.
 //
 // First-frame order: points run before the pop-up (ExecutionOrder), so that
 // the points present at level start clear SetObjectsForReward of an earlier

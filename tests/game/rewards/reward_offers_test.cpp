@@ -11,6 +11,7 @@
 
 #include "engine/platform/prefs.h"
 #include "framework/wait/wait_system.h"
+#include "game/allies/bot_command.h"
 #include "game/army/barracks.h"
 #include "game/base/unit_lvl_upgrader.h"
 #include "game/reforge/reforge_costs.h"
@@ -18,6 +19,7 @@
 #include "game/rewards/bot_command_guns_rewarder.h"
 #include "game/rewards/reward_button_pop_up_activator.h"
 #include "game/rewards/reward_valutes_count.h"
+#include "game/skins/skin_holders.h"
 #include "services/ads/ads_system.h"
 #include "services/analytics/analytics_handler.h"
 #include "services/sdk/analytics_sdk.h"
@@ -207,6 +209,47 @@ TEST_F(RewardOffers, SoldierLevelRewardStopsAtTheZonesTopLevel) {
   rt.StepFrames(2);
   EXPECT_FALSE(second->gameObject()->activeSelf()) << "at the top, the point hides";
   EXPECT_EQ(barracks->UnitLvl(), 2);
+}
+
+TEST_F(RewardOffers, SquadRewardOpensTheLevelsSquadOnce) {
+  GameObject* root = GameObject::Create("RewardSquad");
+  root->SetActive(false);  // the squad's own play is not the point here
+  auto* squad = root->AddComponent<RewardBotCommandManager>();
+  auto* point =
+      MakeOff<RewardButtonPopUpActivator>("Point", {0, 0, 0}, [&](RewardButtonPopUpActivator& p) {
+        p._moneyManager.Reset(leader.wallet);
+        p._rewardBotCommandManager.Reset(squad);
+      });
+  StandOn(*point);
+  EXPECT_TRUE(ShownButton(kRewardSuicideSquad));
+  PressAndWatch(&BotCommandGunsRewarder::ApplySuicideSquadReward);
+  EXPECT_EQ(squad->OpenedBotCommand(), 1);
+  EXPECT_EQ(Events("video_ads_watch").back()["placement"], "suicide_squad");
+  point->gameObject()->SetActive(true);
+  rt.StepFrames(2);
+  EXPECT_FALSE(point->gameObject()->activeSelf()) << "the squad is out already";
+}
+
+TEST_F(RewardOffers, LeadersGunRewardWearsTheLastLookButOneForThisLevelOnly) {
+  GameObject* g = GameObject::Create("Guns", leader.body->transform());
+  g->SetActive(false);
+  for (const char* look : {"Pistol", "Rifle", "MiniGun", "Locked"})
+    GameObject::Create(look, g->transform());
+  auto* guns = g->AddComponent<CharWeaponsController>();
+  g->SetActive(true);
+  rt.Step();
+  ASSERT_EQ(guns->WornLook(), guns->Looks()[0].get());
+  auto* point =
+      MakeOff<RewardButtonPopUpActivator>("Point", {0, 0, 0}, [&](RewardButtonPopUpActivator& p) {
+        p._moneyManager.Reset(leader.wallet);
+        p.charWeaponsController.Reset(guns);
+        p.index = kRewardCharWeapon;
+      });
+  StandOn(*point);
+  PressAndWatch(&BotCommandGunsRewarder::ApplyCharWeaponUpgradeReward);
+  EXPECT_EQ(guns->WornLook(), guns->Looks()[2].get());
+  EXPECT_FALSE(guns->Looks()[0]->activeSelf());
+  EXPECT_EQ(Prefs::GetInt(CharWeaponsController::CurrentSkinKey, 0), 0) << "nothing is stored";
 }
 
 TEST_F(RewardOffers, CurrencyRewardsPayTheAmountsOfTheirAsset) {
