@@ -70,6 +70,9 @@ class Layout:
     self.lots = []        # (name, Rect): reserved for the level's buildings
     self.banks, self.posts = [], []
     self.hedge_gaps = []  # Rect: where the boundary gives way to water
+    self.decks = []       # Rect: walkable decks over the water (piers); bridges are roads
+    self.land = Rect(-self.half, self.half, -self.half, self.half)  # where the bases may stand against the edge
+    self.after = None     # the kind's last touches once the level's lots are placed
 
   def group(self, name):
     return self.groups.setdefault(name, [])
@@ -105,11 +108,13 @@ class Layout:
 # Where the rivals' bases stand, by how many there are; the state's seed picks one of the options.
 BASE_OPTIONS = {1: [('N',), ('NE',), ('NW',)], 2: [('NW', 'NE'), ('W', 'E')], 3: [('W', 'N', 'E')]}
 
-def base_pose(where, half):
-  inset = -BASE_FOOT[2] + 1.0            # the back of the footprint against the hedge
-  corner = half - 1.0 - BASE_FOOT[1]
-  return {'S': ((0, -half + inset), 0), 'N': ((0, half - inset), 180), 'NE': ((corner, half - inset), 180),
-          'NW': ((-corner, half - inset), 180), 'W': ((-half + inset, 0), 90), 'E': ((half - inset, 0), 270)}[where]
+def base_pose(where, land):
+  """A base's root on the land (the district less any water along its edge): its back against the hedge or quay."""
+  inset = -BASE_FOOT[2] + 1.0
+  corner = 1.0 + BASE_FOOT[1]
+  return {'S': ((0, land.z0 + inset), 0), 'N': ((0, land.z1 - inset), 180), 'NE': ((land.x1 - corner, land.z1 - inset), 180),
+          'NW': ((land.x0 + corner, land.z1 - inset), 180), 'W': ((land.x0 + inset, 0), 90),
+          'E': ((land.x1 - inset, 0), 270)}[where]
 
 def place_bases(L):
   rivals = L.state['rivals']
@@ -117,13 +122,14 @@ def place_bases(L):
   options = BASE_OPTIONS[len(rivals)]
   spots = ('S',) + options[L.state['seed'] % len(options)]
   for k, where in enumerate(spots):
-    (x, z), yaw = base_pose(where, L.half)
-    pos = [x, 0, z]
+    (x, z), yaw = base_pose(where, L.land)
+    pos = [R(x), 0, R(z)]
     r = local_rect(pos, yaw, *BASE_FOOT)
     if r.x0 < -L.edge - 0.01 or r.x1 > L.edge + 0.01 or r.z0 < -L.edge - 0.01 or r.z1 > L.edge + 0.01:
       fail(L.state, 'base %d (%s) does not fit inside the %g m district' % (k, where, L.size))
     for j, (_, _, other) in enumerate(L.bases):
       if r.overlaps(other, 6.0): fail(L.state, 'base %d (%s) overlaps base %d' % (k, where, j))
+    if any(r.overlaps(w) for w in L.water): fail(L.state, 'base %d (%s) stands in water' % (k, where))
     L.bases.append((pos, yaw, r))
     L.lots.append(('Base%d' % k, r))
 
@@ -181,8 +187,7 @@ def site_candidates(L, body, lot, zone, back, step=2.0):
   roads = L.road_rects()
   edge = Rect(-L.edge + 0.5, L.edge - 0.5, -L.edge + 0.5, L.edge - 0.5)
   for road in L.roads:
-    if road.bridge or road.lane: continue
-    own = road.rect()
+    if road.bridge: continue
     a = road.a0 + 7.0
     while a <= road.a1 - 7.0 + 1e-6:
       for side in (-1, 1):
@@ -193,8 +198,10 @@ def site_candidates(L, body, lot, zone, back, step=2.0):
         lr, zr = local_rect(pos, yaw, *lot), local_rect(pos, yaw, *zone)
         ok = lr.inside(edge) and zr.inside(edge)
         ok = ok and not any(lr.overlaps(w, 1.0) or zr.overlaps(w, 0.5) for w in L.water)
-        ok = ok and not any(lr.overlaps(r, -0.01) for r in roads if r is not own)
-        ok = ok and not any(lr.overlaps(k) or zr.overlaps(k) for k in L.keep)
+        # The lot and the zone may reach over a street; the building itself keeps off streets and pavements.
+        br = local_rect(pos, yaw, *body)
+        ok = ok and not any(br.overlaps(r, 1.0) for r in roads)
+        ok = ok and not any(lr.overlaps(k) for k in L.keep)
         ok = ok and not any(lr.overlaps(f, 0.5) or zr.overlaps(f, 0.5) for _, f in L.fixed)
         ok = ok and not any(lr.overlaps(r, 1.0) or zr.overlaps(r, 0.5) for _, r in L.lots)
         if ok: out.append((pos, yaw))
@@ -292,7 +299,7 @@ class Grid:
     self.close(Rect(-L.half, L.half, -L.half, -edge)); self.close(Rect(-L.half, L.half, edge, L.half))
     self.close(Rect(-L.half, -edge, -L.half, L.half)); self.close(Rect(edge, L.half, -L.half, L.half))
     for w in L.water: self.close(w.grow(AGENT))
-    for r in L.obstacles(): self.close(r.grow(AGENT))
+    for d in L.decks: self.open_rect(d)
     for road in L.roads:   # a bridge opens its way over the water again; its parapets close its sides
       if road.bridge: self.open_rect(road.rect())
     for r in L.obstacles(): self.close(r.grow(AGENT))
@@ -414,13 +421,31 @@ def loop_clear(L, ring, walls, roads):
 def pick_loops(L, grid, walls):
   roads = L.road_rects()
   cands = []
-  for r in L.loops:
+  # Round a block on its pavement, or round the inside of an open area (a park, a square, a quay).
+  for r in L.loops + [o.grow(-4.2) for o in L.open]:
     ring = r.grow(1.2)
     if min(r.w(), r.d()) >= 6 and loop_clear(L, ring, walls, roads) and grid.reached(ring.x0, ring.z0):
       cands.append((R(ring.cx()), R(ring.cz()), ring))
   want = int(max(2, min(6, 2 + (L.size - 80) // 40)))
   taken = [base_front(p, y) for p, y, _ in L.bases]
   chosen = farthest(L, [(c[0], c[1]) for c in cands], want, taken, 10.0)
+  if len(chosen) < want:
+    # Where few blocks can be walked round, citizens stroll up and down a stretch of pavement instead.
+    strips = []
+    for road in L.roads:
+      if road.bridge or road.a1 - road.a0 < 24: continue
+      for side in (-1, 1):
+        off = side * (road.half + (1.25 if not road.lane else 0.6))
+        a = road.a0 + 4.0
+        while a + 18 <= road.a1 - 4.0:
+          (x0, z0), (x1, z1) = road.point(a, off - 0.4), road.point(a + 18, off + 0.4)
+          ring = Rect(x0, x1, z0, z1)
+          if loop_clear(L, ring, walls, roads) and grid.reached(ring.x0, ring.z0):
+            strips.append((R(ring.cx()), R(ring.cz()), ring))
+          a += 6.0
+    more = farthest(L, [(c[0], c[1]) for c in strips], want - len(chosen), taken + chosen, 12.0)
+    cands += [c for c in strips if (c[0], c[1]) in more]
+    chosen += more
   if len(chosen) < 2: fail(L.state, 'only %d blocks have a clear pavement round them for the citizens, 2 wanted' % len(chosen))
   rings = [c[2] for c in cands if (c[0], c[1]) in chosen]
   rings.sort(key=lambda g: (g.cz(), g.cx()))
@@ -447,17 +472,30 @@ def pick_open(L, grid, walls):
   if len(spots) < 8: fail(L.state, 'only %d open spots 4 m clear of buildings, 8 wanted' % len(spots))
   return [[x, 0, z] for x, z in spots]
 
-def check_route(L):
-  if len(L.route) < 3: fail(L.state, 'the truck route has %d points, a loop needs 3' % len(L.route))
+def route_clear(L, route):
   roads = [r.rect() for r in L.roads]
-  pts = L.route + L.route[:1]
-  for k in range(len(L.route)):
+  pts = list(route) + list(route[:1])
+  for k in range(len(route)):
     (ax, az), (bx, bz) = pts[k], pts[k + 1]
     steps = max(1, int(math.hypot(bx - ax, bz - az)))
     for s in range(steps + 1):
       x, z = ax + (bx - ax) * s / steps, az + (bz - az) * s / steps
-      if not any(r.contains(x, z, -1.0) for r in roads):
-        fail(L.state, 'route leg %d leaves the roads at (%.1f, %.1f)' % (k + 1, x, z))
+      if not any(r.contains(x, z, -1.0) for r in roads): return (k, x, z)
+  return None
+
+def check_route(L):
+  """The kind's loop for the truck, or else the widest loop of four streets that runs on roads all the way."""
+  if len(L.route) >= 3 and route_clear(L, L.route) is None: return
+  hs = sorted(set(r.at for r in L.roads if r.axis == 'h' and not r.lane))
+  vs = sorted(set(r.at for r in L.roads if r.axis == 'v' and not r.lane))
+  loops = [(za, zb, xa, xb) for i, za in enumerate(hs) for zb in hs[i + 1:] for j, xa in enumerate(vs) for xb in vs[j + 1:]]
+  loops.sort(key=lambda c: (-(c[1] - c[0]) * (c[3] - c[2]), c))
+  for za, zb, xa, xb in loops:
+    route = [(xa, za), (xb, za), (xb, zb), (xa, zb)]
+    if route_clear(L, route) is None:
+      L.route = route
+      return
+  fail(L.state, 'no loop of streets for the cash truck runs on roads all the way round')
 
 # --- checks ---
 
@@ -685,9 +723,12 @@ def make_district(state, write=True):
   if kind is None: fail(state, 'no such district kind; kinds: %s' % ', '.join(sorted(district_kinds.KINDS)))
   if not 80 <= state['size'] <= 200: fail(state, 'size %s m is outside 80 to 200' % state['size'])
   L = Layout(state)
+  shore, draw = kind
+  if shore: shore(L)
   place_bases(L)
-  kind(L)
+  draw(L)
   place_banks_and_posts(L)
+  if L.after: L.after(L)
   fill_blocks(L, getattr(L, 'style', None))
   drop_fill_on_lots(L)
   root = district_object(L)   # the hedges join the obstacles here
