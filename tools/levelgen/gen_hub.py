@@ -8,6 +8,7 @@
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import jc
 import skin_content
+import ally_content
 import campaign_levels
 import feedback_content as fc
 from base_content import SIDE_COLORS  # the sides' colours as the districts paint them, by side id
@@ -56,9 +57,29 @@ def pointer(id, name, anchor, pos, size, color=(1, 0.85, 0.2, 1)):
   return {'id': id, 'name': name,
           'components': [rect(anchor, pos, (size, size)), C('Image', color=list(color), raycastTarget=False)]}
 
+LABEL_SCALE = 0.012  # [m] per canvas unit of a state's name
+GLYPH_WIDTH = 0.6    # a bold capital's width, in font sizes (the widest names are mostly capitals of that width)
+
+def label_size(value, size=110):
+  return min(size, int(size * 9 / max(len(value), 1)))  # a long name in smaller letters, so it stays on its piece
+
+def check_label_fits(state, z):
+  # The state's name, centred on its middle at depth z, stays on the piece with half a metre to spare each side.
+  cx, _ = centroid(state['outline'])
+  name = state['name'].upper()
+  half = len(name) * label_size(name) * GLYPH_WIDTH * LABEL_SCALE / 2 + 0.5
+  poly, cuts = state['outline'], []
+  for i in range(len(poly)):
+    (x0, z0), (x1, z1) = poly[i], poly[(i + 1) % len(poly)]
+    if (z0 > z) != (z1 > z): cuts.append(x0 + (z - z0) * (x1 - x0) / (z1 - z0))
+  cuts.sort()
+  if not any(a <= cx - half and cx + half <= b for a, b in zip(cuts[::2], cuts[1::2])):
+    sys.exit('gen_hub: data/campaign.json: state %d (%s): its name is wider than its piece; shorten the name or '
+             'widen the piece' % (state['id'], state['name']))
+
 def world_label(name, pos, value, size=110):
-  size = min(size, int(size * 9 / max(len(value), 1)))  # a long name in smaller letters, so it stays on its piece
-  return {'name': name, 'position': pos, 'rotation': [60, 0, 0], 'scale': [0.012] * 3,
+  size = label_size(value, size)
+  return {'name': name, 'position': pos, 'rotation': [60, 0, 0], 'scale': [LABEL_SCALE] * 3,
           'components': [C('RectTransform', sizeDelta=[1100, 160]), C('Canvas', renderMode='WorldSpace'),
                          C('Text', text=value, fontSize=size, fontStyle='Bold', alignment='MiddleCenter',
                            color=[0.1, 0.12, 0.2, 1], raycastTarget=False)]}
@@ -142,6 +163,7 @@ STATE0 = 1000  # state k is STATE0 + 10 k
 # The map camera stands this far from the leader's figure, high enough that a portrait screen shows two states side
 # by side; the drag area in data/player.json is laid out for it.
 CAMERA_OFFSET = [0, 38, -30]
+LABEL_AT = [0, 0.9, -2.2]  # [m] a state's name from its middle: above the piece's top, toward the camera
 SEA_MARGIN = [60, 60]  # [m] sea beyond the country west and east, and south and north (twice as much to the north,
                        # where the tilted camera looks far ahead)
 
@@ -187,6 +209,7 @@ def states_part():
   tints = closed_tints()
   for s in STATES:
     cx, cz = centroid(s['outline'])
+    check_label_fits(s, cz + LABEL_AT[2])
     pieces.append({'id': STATE0 + 10 * s['id'], 'name': s['name'], 'position': [cx, 0, cz],
                    'components': [C('MeshRenderer', mesh='Cube', materials=[BODY, {'color': CLOSED_TINTS[tints[s['id']]]}]),
                                   C('BoxCollider', size=[1, 1, 1]),
@@ -194,7 +217,7 @@ def states_part():
                                     colorOfState=OWNED, colorOfConqueredState=CONQUERED, colorOfAvailableState=OPEN,
                                     lockStateIcon='templates/map/lock_icon.json')]
                                  + ([C('StateUtilityUnlocker', currentState=s['utility'])] if s.get('utility', -1) >= 0 else []),
-                   'children': [world_label('Label', [0, CAMPAIGN.get('pieceHeight', 0.6) + 0.9, -2.2], s['name'].upper()),
+                   'children': [world_label('Label', [0, CAMPAIGN.get('pieceHeight', 0.6) + LABEL_AT[1], LABEL_AT[2]], s['name'].upper()),
                                 {'name': 'Landmark', 'position': [0, CAMPAIGN.get('pieceHeight', 0.6), 0.5], 'children': landmark(KINDS.get(s['id']))}]})
   return [{'id': MAP_ROOT, 'name': 'Map', 'components': [C('LvlsRessetManager')], 'children': pieces}]
 
@@ -312,7 +335,8 @@ def build_scene():
   caption, tutorial = fc.map_tutorial(CHARACTER, MAP_TUTORIAL_CAPTION, MAP_TUTORIAL)
   objs.append(tutorial)
   objs.append(canvas_part(hud_part() + hands + [caption, panel, notices_part()]))
-  return skin_content.add_shop(objs, camera=CAMERA, character=CHARACTER, canvas=CANVAS)
+  # The shop's granting hero stores the bot command while he is owned.
+  return ally_content.add_shop_grant(skin_content.add_shop(objs, camera=CAMERA, character=CHARACTER, canvas=CANVAS))
 
 if __name__ == '__main__':
   write_templates()

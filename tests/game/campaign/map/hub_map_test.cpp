@@ -16,6 +16,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/game_state/level_dev_keys.h"
 #include "flow/game_state/ui_manager.h"
@@ -64,6 +65,30 @@ class HubMap : public ::testing::Test {
     return nullptr;
   }
   bool Shown(const std::string& name) const { return w.Shown(name); }
+  // The open menu tells the state's name, its stars, the utility it unlocks
+  // and its rivals by side, the red badge taking the green one's place when
+  // it is alone.
+  void ExpectMenuOf(const CampaignState& entry) {
+    SCOPED_TRACE("state " + std::to_string(entry.id));
+    EXPECT_TRUE(Shown("StateMenu"));
+    std::string title = entry.name;
+    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(w.Named("StateMenu")->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>()->text, title);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Shown("Star" + std::to_string(i)), i < entry.difficultyLvl) << "star " << i;
+    for (int u = 0; u < 5; ++u) EXPECT_EQ(Shown("Utility" + std::to_string(u)), u == entry.utility) << "utility " << u;
+    const int counts[3] = {entry.redTeams, entry.greenTeams, entry.yellowTeams};
+    const char* icons[3] = {"RedTeams", "GreenTeams", "YellowTeams"};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(Shown(icons[k]), counts[k] > 0) << icons[k];
+      if (counts[k] > 0) {
+        EXPECT_EQ(w.Named(icons[k])->transform()->Find("Count")->gameObject()->GetComponent<engine::Text>()->text,
+                  std::to_string(counts[k]));
+      }
+    }
+    auto at = [&](const char* icon) { return w.Named(icon)->GetComponent<engine::RectTransform>()->anchoredPosition; };
+    const bool alone = entry.greenTeams == 0 && entry.yellowTeams == 0;
+    EXPECT_EQ(at("RedTeams").x == at("GreenTeams").x, alone) << "the red badge's place";
+  }
 
   level_test::LevelWorld w;
 };
@@ -81,21 +106,7 @@ TEST_F(HubMap, AStatesMenuShowsWhatWaitsThereAndTellsItsLevelWhichStateItIs) {
   ASSERT_GE(w.rt().StepUntil([&] { return menu->OpenState() == state; }, 60 * 10), 0);
   w.rt().StepFrames(30);
 
-  EXPECT_TRUE(Shown("StateMenu"));
-  std::string title = entry.name;
-  for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(w.Named("StateMenu")->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>()->text, title);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Shown("Star" + std::to_string(i)), i < entry.difficultyLvl) << "star " << i;
-  for (int u = 0; u < 5; ++u) EXPECT_EQ(Shown("Utility" + std::to_string(u)), u == entry.utility) << "utility " << u;
-  const int counts[3] = {entry.redTeams, entry.greenTeams, entry.yellowTeams};
-  const char* icons[3] = {"RedTeams", "GreenTeams", "YellowTeams"};
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(Shown(icons[k]), counts[k] > 0) << icons[k];
-    if (counts[k] > 0) {
-      EXPECT_EQ(w.Named(icons[k])->transform()->Find("Count")->gameObject()->GetComponent<engine::Text>()->text,
-                std::to_string(counts[k]));
-    }
-  }
+  ExpectMenuOf(entry);
   // What the level that GO! loads will store after a win, and report to analytics.
   const std::string scene = w.rt().buildList()[static_cast<size_t>(entry.scene)].path;
   EXPECT_EQ(menu->nameOfCurrentStateLvl, scene);
@@ -107,6 +118,25 @@ TEST_F(HubMap, AStatesMenuShowsWhatWaitsThereAndTellsItsLevelWhichStateItIs) {
   EXPECT_FALSE(Shown("StateMenu"));
   for (int u = 0; u < 5; ++u) EXPECT_FALSE(Shown("Utility" + std::to_string(u)));
   EXPECT_FALSE(walker->IsHit()) << "the map takes the next tap";
+}
+
+// Each state's menu, whatever the state holds: one to three rival sides,
+// one to five stars, a utility or none.
+TEST_F(HubMap, EveryStatesMenuShowsWhatTheCampaignSaysOfIt) {
+  EnterHub();
+  auto* menu = w.rt().activeScene()->FindObjectOfType<UIMapManager>();
+  ASSERT_NE(menu, nullptr);
+  const CampaignMap& map = *CampaignMap::Current();
+  for (const CampaignState& entry : map.states) {
+    UsaStateController* state = State(entry.id);
+    ASSERT_NE(state, nullptr) << "state " << entry.id << " has no piece on the map";
+    menu->OpenMenu(*state, *state->transform());
+    w.rt().StepFrames(30);
+    ExpectMenuOf(entry);
+    menu->CloseMenu();
+    w.rt().StepFrames(40);
+    EXPECT_FALSE(Shown("StateMenu")) << "state " << entry.id;
+  }
 }
 
 // The states ask the hub's own state machine which level was won last; that
