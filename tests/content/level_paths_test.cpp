@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,38 +25,16 @@
 #include "game/economy/conquest.h"
 #include "game/economy/win_lose_checker.h"
 #include "game/levels/level_content_check.h"
+#include "tests/content/shipped_levels.h"
 
 namespace {
 
 using engine::Vec3;
 
-struct Level {
-  int index = 0;
-  std::string name, path;
-};
+using level_test::ShippedLevel;
 
-void PrintTo(const Level& l, std::ostream* os) { *os << l.path; }
-
-// The levels of assets/build.json: build index 2 on, the city left out.
-std::vector<Level> Levels() {
-  std::vector<Level> out;
-  std::ifstream in(TURF_SOURCE_DIR "/assets/build.json");
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
-  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) return out;
-  for (size_t i = 2; i < j["scenes"].size(); ++i) {
-    const nlohmann::json& s = j["scenes"][i];
-    if (!s.is_object() || s.value("city", false)) continue;
-    out.push_back({static_cast<int>(i), s.value("name", ""), s.value("path", "")});
-  }
-  return out;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<Level>& info) {
-  std::string stem = std::filesystem::path(info.param.path).stem().string();
-  std::string name;
-  for (char c : stem)
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-  return name.empty() ? "Build" + std::to_string(info.param.index) : name;
+std::string CaseName(const ::testing::TestParamInfo<ShippedLevel>& info) {
+  return info.param.Tag();
 }
 
 float Across(const Vec3& a, const Vec3& b) {
@@ -83,10 +59,10 @@ bool ZoneMiddle(const engine::GameObject* g, Vec3* at) {
   return false;
 }
 
-class LevelPaths : public ::testing::TestWithParam<Level> {};
+class LevelPaths : public ::testing::TestWithParam<ShippedLevel> {};
 
 TEST_P(LevelPaths, LeadFromThePlayersBaseToEveryRivalBaseAndBank) {
-  const Level& level = GetParam();
+  const ShippedLevel& level = GetParam();
   engine::EngineSetup setup({.assets = TURF_SOURCE_DIR "/assets", .navigation = false});
   ASSERT_TRUE(setup.ok() && setup.navSettings());
   const engine::NavSettings& settings = *setup.navSettings();
@@ -142,6 +118,7 @@ TEST_P(LevelPaths, LeadFromThePlayersBaseToEveryRivalBaseAndBank) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Build, LevelPaths, ::testing::ValuesIn(Levels()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Build, LevelPaths, ::testing::ValuesIn(level_test::ShippedLevels()),
+                         CaseName);
 
 }  // namespace
