@@ -194,6 +194,36 @@ def world_part():
            'scale': [round((x1 - x0) / 10 + 2 * SEA_MARGIN[0] / 10, 1), 1, round((z1 - z0) / 10 + 3 * SEA_MARGIN[1] / 10, 1)],
            'components': [C('MeshRenderer', mesh='Plane', materials=[{'color': [0.1, 0.3, 0.52, 1]}], shadows=False)]}]
 
+# Islets off the coast, none a state: where they may lie, from the country's bounds (west, east, south, north edges
+# and the first state's middle), and their size.
+ISLETS = [('w', -5, 's', 12, 2.6), ('e', 5, 's', 26, 2.0), ('w', -4.5, 'n', -14, 2.2), ('e', 4, 'n', -4, 1.6),
+          ('c', 13, 's', -7, 2.4), ('c', -13, 's', -10, 1.8), ('w', -8, 's', 34, 1.4)]
+SAND = [0.93, 0.85, 0.6, 1]
+
+def inside(poly, x, z):
+  hit = False
+  for i in range(len(poly)):
+    (x0, z0), (x1, z1) = poly[i], poly[(i + 1) % len(poly)]
+    if (z0 > z) != (z1 > z) and x < x0 + (z - z0) * (x1 - x0) / (z1 - z0): hit = not hit
+  return hit
+
+def islets_part():
+  x0, x1, z0, z1 = extent()
+  first = centroid(STATES[0]['outline'])
+  edge = {'w': x0, 'e': x1, 'c': first[0], 's': z0, 'n': z1}
+  out = []
+  for n, (ex, dx, ez, dz, r) in enumerate(ISLETS):
+    x, z = edge[ex] + dx, edge[ez] + dz
+    # Clear of every state by a metre and a half beyond its own size.
+    if any(inside(st['outline'], x, z) or any((p[0] - x) ** 2 + (p[1] - z) ** 2 < (r + 1.5) ** 2 for p in st['outline'])
+           for st in STATES):
+      continue
+    out.append({'name': 'Islet%d' % n, 'position': [round(x, 2), 0, round(z, 2)], 'rotation': [0, 37 * n, 0],
+                'children': [bit('Beach', 'Cylinder', (0, 0.06, 0), (2 * r, 0.06, 1.5 * r), SAND),
+                             bit('Grass', 'Cylinder', (0.1 * r, 0.14, 0), (1.3 * r, 0.05, 0.9 * r), [0.42, 0.7, 0.36, 1])]
+                            + tree('Tree', 0.2 * r, 0, 0.5 + 0.25 * r)})
+  return out
+
 def closed_tints():
   # Two states border each other when their outlines share a corner; each takes the first grey none of the states
   # bordering it before it took.
@@ -330,7 +360,7 @@ def canvas_part(children):
 def build_scene():
   manager, panel = menu_part()
   hands, guides = guides_part()
-  objs = system_part() + world_part() + states_part() + character_part() + boat_part() + [manager] + guides
+  objs = system_part() + world_part() + islets_part() + states_part() + character_part() + boat_part() + [manager] + guides
   # The first visit's caption, stored as seen once shown (the guides' hands point at the open states).
   caption, tutorial = fc.map_tutorial(CHARACTER, MAP_TUTORIAL_CAPTION, MAP_TUTORIAL)
   objs.append(tutorial)
