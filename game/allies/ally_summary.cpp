@@ -1,6 +1,6 @@
 // The run summary's "allies": one entry per bot leader whose squad took the
-// field in the level in play (side, alive, soldiers beside him, his state and
-// which kind of squad he leads). A level without one leaves the field out.
+// field in the level in play (side, which kind of squad he leads, alive, the
+// squad's size, the soldiers beside him now and his state). A level without one leaves the field out.
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/summary.h"
@@ -27,6 +27,7 @@ void WriteAllies(engine::Runtime& rt, nlohmann::ordered_json& summary) {
     a["side"] = leader->TeamID();
     a["kind"] = dynamic_cast<const BotCommandManager*>(squad) ? "command" : "reward";
     a["alive"] = leader->gameObject()->activeInHierarchy() && !(health && health->IsKilled());
+    a["squad"] = squad->CountOfBotArmy();
     a["followers"] = leader->GroupSize() - 1;
     a["state"] = PlayersBotMovement::StateName(leader->CurrentState());
     allies.push_back(std::move(a));
