@@ -4,12 +4,14 @@
 // same load taken apart into its stages, to see where the time goes.
 //
 // One benchmark per level of assets/build.json, named by its file
-// ("BM_LevelLoadWarmNav/level05").
+// ("BM_LevelLoadWarmNav/level05"); TURF_BENCH_ASSETS=DIR measures another
+// assets folder (a generator's output before it is committed).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/assets/engine_setup.h"
@@ -54,7 +56,7 @@ void LevelLoadWarmNav(benchmark::State& state, const ShippedLevel& level) {
   engine::LogCapture quiet;
   CacheDir cache;
   engine::EngineSetup setup(
-      {.assets = std::string(TURF_SOURCE_DIR) + "/assets", .navCacheDir = cache.path.string()});
+      {.assets = level_test::ShippedAssets(), .navCacheDir = cache.path.string()});
   setup.OpenAudio({.headless = true});
   engine::Runtime rt;
   setup.Attach(rt);
@@ -74,48 +76,59 @@ void LevelLoadWarmNav(benchmark::State& state, const ShippedLevel& level) {
   state.counters["aim_ms"] = kAimMs;
 }
 
-// The stages of one load, each in its own counter (ms per load): reading and
-// building the scene, collecting the mesh's input from its colliders, and
-// reading the mesh from the cache (its content key included). The rest of
-// a full load is waking the objects and placing the agents.
+// The stages of one load, in ms: reading and building the scene, collecting
+// the mesh's input from its colliders, reading the mesh from the cache (its
+// content key included), and tearing the scene down again. The rest of a
+// full load is waking the objects and placing the agents.
+struct Stages {
+  double build = 0, collect = 0, mesh = 0, teardown = 0;
+};
+
+// One load of `level` by stages, added to `out`; the error, or null.
+const char* LoadByStages(engine::EngineSetup& setup, const ShippedLevel& level,
+                         const CacheDir& cache, Stages& out) {
+  const engine::NavSettings& settings = *setup.navSettings();
+  auto t = Clock::now();
+  auto scene = std::make_unique<engine::Scene>(level.name, level.path, level.index);
+  scene->BeginBuild();
+  engine::LoadContext ctx(level.path, &setup.db());
+  if (!setup.db().BuildScene(*scene, level.path, ctx)) return "the level did not build";
+  out.build += MsSince(t);
+  t = Clock::now();
+  const engine::NavGeometry geometry = engine::CollectSceneNavGeometry(*scene, settings, nullptr);
+  out.collect += MsSince(t);
+  t = Clock::now();
+  engine::NavMesh nav;
+  const engine::NavLoadReport report =
+      nav.LoadOrBake(geometry, settings, cache.path.string(), level.name);
+  out.mesh += MsSince(t);
+  t = Clock::now();
+  scene.reset();
+  out.teardown += MsSince(t);
+  return report.status == engine::NavStatus::Ok && report.fromCache ? nullptr : "cache missed";
+}
+
 void LevelLoadStages(benchmark::State& state, const ShippedLevel& level) {
   engine::LogCapture quiet;
   CacheDir cache;
-  engine::EngineSetup setup(
-      {.assets = std::string(TURF_SOURCE_DIR) + "/assets", .navigation = false});
-  const engine::NavSettings* settings = setup.navSettings();
-  if (!setup.ok() || !settings) {
+  engine::EngineSetup setup({.assets = level_test::ShippedAssets(), .navigation = false});
+  if (!setup.ok() || !setup.navSettings()) {
     state.SkipWithError("the project did not load");
     return;
   }
   engine::Runtime rt;
-  double build = 0, collect = 0, mesh = 0;
-  for (auto _ : state) {
-    auto t = Clock::now();
-    engine::Scene scene(level.name, level.path, level.index);
-    scene.BeginBuild();
-    engine::LoadContext ctx(level.path, &setup.db());
-    if (!setup.db().BuildScene(scene, level.path, ctx)) {
-      state.SkipWithError("the level did not build");
+  Stages warm, sum;
+  LoadByStages(setup, level, cache, warm);  // bakes and writes the cache
+  for (auto _ : state)
+    if (const char* error = LoadByStages(setup, level, cache, sum)) {
+      state.SkipWithError(error);
       return;
     }
-    build += MsSince(t);
-    t = Clock::now();
-    const engine::NavGeometry geometry = engine::CollectSceneNavGeometry(scene, *settings, nullptr);
-    collect += MsSince(t);
-    engine::NavMesh nav;
-    if (cache.Files() == 0) nav.LoadOrBake(geometry, *settings, cache.path.string(), level.name);
-    t = Clock::now();
-    if (!nav.LoadOrBake(geometry, *settings, cache.path.string(), level.name).fromCache) {
-      state.SkipWithError("the cache was not warm");
-      return;
-    }
-    mesh += MsSince(t);
-  }
   const double n = static_cast<double>(state.iterations());
-  state.counters["build_ms"] = build / n;
-  state.counters["collect_ms"] = collect / n;
-  state.counters["mesh_ms"] = mesh / n;
+  state.counters["build_ms"] = sum.build / n;
+  state.counters["collect_ms"] = sum.collect / n;
+  state.counters["mesh_ms"] = sum.mesh / n;
+  state.counters["teardown_ms"] = sum.teardown / n;
 }
 
 const bool kRegistered = [] {

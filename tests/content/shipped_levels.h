@@ -3,6 +3,7 @@
 // on, the city of houses left out. Read when asked, so test cases and
 // benchmarks can be made one per level, whatever the build holds.
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -29,8 +30,15 @@ struct ShippedLevel {
 
 inline void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.path; }
 
-inline std::vector<ShippedLevel> ShippedLevels() {
-  engine::AssetDatabase db(std::string(TURF_SOURCE_DIR) + "/assets");
+// The assets folder: the checkout's, or $TURF_BENCH_ASSETS for figures of
+// content not in the checkout yet (a level generator's fresh output).
+inline std::string ShippedAssets() {
+  const char* other = std::getenv("TURF_BENCH_ASSETS");
+  return other && *other ? std::string(other) : std::string(TURF_SOURCE_DIR) + "/assets";
+}
+
+inline std::vector<ShippedLevel> ShippedLevels(const std::string& assets = ShippedAssets()) {
+  engine::AssetDatabase db(assets);
   engine::LoadContext ctx("build.json", &db);
   std::vector<engine::BuildEntry> build;
   db.LoadBuildList(build, ctx);
