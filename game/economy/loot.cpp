@@ -65,6 +65,12 @@ namespace {
 
 bool IsLeader(const engine::Collider* c) { return c && c->gameObject()->CompareTag(kLeaderTag); }
 
+// A leader with a wallet to put the metal in: an allied bot leader has none,
+// and a gun flown to him was lost to the player.
+bool TakesMetal(const engine::Collider* c) {
+  return IsLeader(c) && c->gameObject()->GetComponent<MoneyManager>() != nullptr;
+}
+
 }  // namespace
 
 // [SECTION] LootableMoney
@@ -152,14 +158,14 @@ void LootableMetal::Landed() {
       .SetEase(engine::Ease::Linear);
   for (engine::Collider* c : engine::Physics::OverlapSphere(
            transform()->position(), tune.metalReach, _layerMask, engine::QueryTriggers::Collide))
-    if (IsLeader(c)) {
+    if (TakesMetal(c)) {
       FlyTo(c);
       break;
     }
 }
 
 void LootableMetal::OnTriggerEnter(engine::Collider* other) {
-  if (IsLeader(other)) FlyTo(other);
+  if (TakesMetal(other)) FlyTo(other);
 }
 
 void LootableMetal::FlyTo(engine::Collider* leader) {

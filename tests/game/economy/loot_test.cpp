@@ -140,6 +140,27 @@ TEST_F(LootTest, MetalIsTakenByAnyLeaderWalkingIntoIt) {
   EXPECT_EQ(softPulses, 0) << "only the player's layer gives a pulse";
 }
 
+TEST_F(LootTest, MetalWaitsForALeaderWithAWalletThoughAnAllyWithoutOneStandsOnIt) {
+  // An allied bot leader is tagged a leader but carries no wallet: a gun flown
+  // to him was gone for good.
+  GameObject* ally = GameObject::Create("BotLeader");
+  ally->SetActive(false);
+  ally->SetTag("PlayerLeader");
+  ally->SetLayer(economy_test::SideLayer(0));
+  ally->transform()->SetPosition(Vec3(0.9f, 1.25f, 0));
+  ally->AddComponent<engine::CharacterController>()->radius = 0.05f;
+  ally->SetActive(true);
+  engine::Ref<GameObject> metal(
+      engine::Instantiate(Load("metal.json"), Vec3(0), engine::Quat(1, 0, 0, 0)));
+  Seconds(2);
+  ASSERT_TRUE(metal) << "left where it landed";
+  Leader player = MakeLeader(0, Vec3(20, 0, 0), "Player");
+  player.MoveTo(metal->transform()->position());
+  Seconds(0.5f);
+  EXPECT_FALSE(metal);
+  EXPECT_EQ(player.wallet->CountOfMetal(), 3);
+}
+
 TEST_F(LootTest, PlayerTakingMetalGetsAPulseAndTheSoundPlaysOnce) {
   GameObject* speaker = GameObject::Create("PickUpSound");
   auto* sound = speaker->AddComponent<GunPickUpSound>();
