@@ -37,11 +37,14 @@
 #include "services/sdk/analytics_sdk.h"
 #include "services/sdk/haptics.h"
 #include "flow/game_state/level_dev_keys.h"
+#include "flow/progression/build_indices.h"
 #include "game/army/barracks.h"
 #include "game/base/base_content_check.h"
 #include "game/events/events_content_check.h"
+#include "game/campaign/map/campaign_map.h"
 #include "game/economy/economy_feedback.h"
 #include "game/economy/win_lose_checker.h"
+#include "game/levels/level_content_check.h"
 
 namespace fs = std::filesystem;
 
@@ -82,15 +85,24 @@ int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& b
     PrintErrors(ctx);
     faults += ctx.errors().size();
     ++files;
-    if (!built || !nav) continue;
+    if (!built) continue;
     // Every level with ground must give a navigation mesh.
-    std::vector<std::string> problems;
-    engine::NavGeometry geometry = engine::CollectSceneNavGeometry(scene, *nav, &problems);
-    for (auto& p : problems) engine::LogError("NAV: " + build[i].path + ": " + p);
-    faults += problems.size();
-    if (geometry.quads.empty() && geometry.triangles.empty()) continue;
     engine::NavMesh mesh;
-    if (mesh.Bake(geometry, *nav, build[i].name) != engine::NavStatus::Ok) ++faults;
+    if (nav) {
+      std::vector<std::string> problems;
+      engine::NavGeometry geometry = engine::CollectSceneNavGeometry(scene, *nav, &problems);
+      for (auto& p : problems) engine::LogError("NAV: " + build[i].path + ": " + p);
+      faults += problems.size();
+      if (!geometry.quads.empty() || !geometry.triangles.empty())
+        if (mesh.Bake(geometry, *nav, build[i].name) != engine::NavStatus::Ok) ++faults;
+    }
+    // A level as a whole: its markers, its zones clear of buildings, and
+    // everything a leader must walk to on the player's piece of the mesh.
+    if (i < static_cast<size_t>(kFirstLevelBuildIndex) || build[i].city) continue;
+    engine::LoadContext level(build[i].path, &db);
+    LevelContentCheck::CheckContent(scene, mesh, level);
+    PrintErrors(level);
+    faults += level.errors().size();
   }
   for (const char* folder : {"templates", "data"}) {
     fs::path dir = db.root() / folder;
@@ -106,6 +118,18 @@ int Validate(engine::AssetDatabase& db, const std::vector<engine::BuildEntry>& b
       PrintErrors(ctx);
       faults += ctx.errors().size();
       ++files;
+    }
+  }
+  // The campaign map beside the build list (a map that does not load was reported above).
+  if (fs::exists(db.root() / CampaignMap::kPath)) {
+    engine::LoadContext load(CampaignMap::kPath, &db);
+    auto map = std::dynamic_pointer_cast<CampaignMap>(
+        db.LoadDataAsset(CampaignMap::kPath, std::type_index(typeid(CampaignMap)), load));
+    if (map && load.ok()) {
+      engine::LoadContext ctx(CampaignMap::kPath, &db);
+      CheckCampaignBuild(*map, build, ctx);
+      PrintErrors(ctx);
+      faults += ctx.errors().size();
     }
   }
   faults += engine::Settings::Current().ErrorCount();

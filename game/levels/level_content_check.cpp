@@ -141,6 +141,19 @@ std::vector<Zone> ConquestZones(const engine::Scene& scene) {
 
 engine::Quat RotationOf(const WorldShape& s) { return glm::quat_cast(s.axes); }
 
+// [m] how far the zone reaches into `building`: the most it can be shrunk by
+// on every side and still touch it (found by halving, to a centimetre).
+float Depth(const WorldShape& zone, const WorldShape& building) {
+  const engine::Quat rotation = RotationOf(zone);
+  float lo = 0;
+  float hi = zone.type == engine::ShapeType::Box ? std::min(zone.half.x, zone.half.z) : zone.radius;
+  while (hi - lo > 0.01f) {
+    const float mid = (lo + hi) * 0.5f;
+    (engine::physics::ShapesOverlap(Shrunk(zone, mid, rotation), building) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
 }  // namespace
 
 // [SECTION] markers
@@ -298,19 +311,24 @@ void LevelContentCheck::CheckZones(const engine::Scene& scene, engine::LoadConte
     const Vec3 mid = (probe.aabbMin + probe.aabbMax) * 0.5f;
     const Vec3 half = (probe.aabbMax - probe.aabbMin) * 0.5f;
     std::vector<const GameObject*> hit;
+    float deepest = 0;
     for (engine::ColliderHandle h : world.OverlapBox(mid, half, engine::Quat(1, 0, 0, 0), mask)) {
       const WorldShape* shape = world.Shape(h);
       if (!shape || !engine::physics::ShapesOverlap(probe, *shape)) continue;
       const GameObject* g = owners[world.UserId(h)];
       if (zone.own && IsUnder(g, zone.own)) continue;
-      if (std::find(hit.begin(), hit.end(), g) == hit.end()) hit.push_back(g);
+      if (std::find(hit.begin(), hit.end(), g) != hit.end()) continue;
+      // The deepest goes first: that is the one to move.
+      const float depth = Depth(zone.shape, *shape);
+      hit.insert(depth > deepest ? hit.begin() : hit.end(), g);
+      deepest = std::max(deepest, depth);
     }
     if (hit.empty()) continue;
     std::string more = hit.size() > 1 ? fmt::format(" and {} more", hit.size() - 1) : "";
     Fault(ctx, zone.where,
-          fmt::format("the zone reaches into the building {}{} (\"Building\" layer); a leader "
-                      "could not stand in all of it",
-                      Quoted(hit[0]), more));
+          fmt::format("the zone reaches {:.1f} m into the building {}{} (\"Building\" layer); "
+                      "a leader could not stand in all of it",
+                      deepest, Quoted(hit[0]), more));
   }
   ClearWhere(ctx);
 }
