@@ -20,6 +20,12 @@ BODY = {'color': [0.36, 0.33, 0.3, 1]}             # the pieces' sides
 CLOSED = {'color': [0.66, 0.68, 0.7, 1]}           # a state not open yet
 # Closed states side by side in slightly different greys, so their borders show before they are open.
 CLOSED_TINTS = [[0.66, 0.68, 0.7, 1], [0.58, 0.61, 0.64, 1], [0.74, 0.74, 0.72, 1], [0.62, 0.65, 0.6, 1]]
+# Open and conquered states are shaded the same way: each tint brightens or darkens the colour by this much.
+SHADES = [1.0, 0.9, 1.08, 0.95]
+
+def shade(material, tint):
+  r, g, b, a = material['color']
+  return {'color': [round(min(1.0, c * SHADES[tint]), 3) for c in (r, g, b)] + [a]}
 OPEN = {'color': [1, 0.82, 0.3, 1]}                # open: the next to take
 OWNED = {'color': [0.55, 0.75, 1, 1]}              # open and marked as the player's own
 CONQUERED = {'color': SIDE_COLORS[0]}              # taken by the player's side
@@ -244,7 +250,8 @@ def states_part():
                    'components': [C('MeshRenderer', mesh='Cube', materials=[BODY, {'color': CLOSED_TINTS[tints[s['id']]]}]),
                                   C('BoxCollider', size=[1, 1, 1]),
                                   C('UsaStateController', campaign='data/campaign.json', id=s['id'],
-                                    colorOfState=OWNED, colorOfConqueredState=CONQUERED, colorOfAvailableState=OPEN,
+                                    colorOfState=shade(OWNED, tints[s['id']]), colorOfConqueredState=shade(CONQUERED, tints[s['id']]),
+                                    colorOfAvailableState=shade(OPEN, tints[s['id']]),
                                     lockStateIcon='templates/map/lock_icon.json')]
                                  + ([C('StateUtilityUnlocker', currentState=s['utility'])] if s.get('utility', -1) >= 0 else []),
                    'children': [world_label('Label', [0, CAMPAIGN.get('pieceHeight', 0.6) + LABEL_AT[1], LABEL_AT[2]], s['name'].upper()),
