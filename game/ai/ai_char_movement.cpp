@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/log.h"
 #include "flow/game_state/ui_manager.h"
+#include "game/ai/leader_steps.h"
 #include "game/army/army_formation.h"
 #include "game/army/barracks.h"
 #include "game/base/car_spawner.h"
@@ -51,22 +52,10 @@ TURF_REGISTER_COMPONENT(AICharMovement, "AICharMovement", MovementCotroller) {
 
 namespace {
 
-int IsCombatId() {
-  static const int id = engine::Animator::StringToHash("IsCombat");
-  return id;
-}
-int VelocityZId() {
-  static const int id = engine::Animator::StringToHash("VelocityZ");
-  return id;
-}
-int VelocityXId() {
-  static const int id = engine::Animator::StringToHash("VelocityX");
-  return id;
-}
-int IsRunningId() {
-  static const int id = engine::Animator::StringToHash("IsRunning");
-  return id;
-}
+using leader_steps::IndexOf;
+using leader_steps::IsCombatId;
+using leader_steps::IsRunningId;
+using leader_steps::Nearest;
 
 bool Shown(const engine::GameObject* g) { return g && g->activeInHierarchy(); }
 
@@ -79,33 +68,6 @@ bool ZoneShown(const engine::Ref<T>& zone) {
 // it counts as one that fell, and the attack goes for the barracks itself.
 bool TowerDown(const Health* tower) {
   return !tower || !tower->gameObject()->activeInHierarchy() || tower->IsKilled();
-}
-
-float SquaredDistance(const engine::Vec3& a, const engine::Vec3& b) {
-  const engine::Vec3 d = a - b;
-  return glm::dot(d, d);
-}
-
-// The nearest element that `fits`, by squared straight-line distance; the
-// earlier of equals wins.
-template <typename T, typename Fits>
-T* Nearest(const std::vector<engine::Ref<T>>& list, const engine::Vec3& from, Fits fits) {
-  T* best = nullptr;
-  float bestDistance = 0;
-  for (const auto& ref : list) {
-    T* item = ref.get();
-    if (!item || !fits(*item)) continue;
-    const float d = SquaredDistance(item->transform()->position(), from);
-    if (!best || d < bestDistance) best = item, bestDistance = d;
-  }
-  return best;
-}
-
-template <typename T>
-int IndexOf(const std::vector<engine::Ref<T>>& list, const T* item) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == item) return static_cast<int>(i);
-  return -1;
 }
 
 }  // namespace
@@ -273,16 +235,8 @@ void AICharMovement::Move(const engine::Vec3& target) {
 }
 
 void AICharMovement::Animate() {
-  engine::Animator* a = animator.get();
-  if (!a) return;
-  const engine::NavMeshAgent* agent = _navMeshAgent.get();
-  engine::Vec3 way(0);
-  if (agent && glm::length(agent->Velocity()) >= Tuning().rivalWalkingSpeed)
-    way = engine::math::Normalize(agent->Destination() - transform()->position());
-  const float dt = engine::Time::deltaTime();
-  const float damp = Tuning().axisDampTime;
-  a->SetFloat(VelocityZId(), glm::dot(way, transform()->forward()), damp, dt);
-  a->SetFloat(VelocityXId(), glm::dot(way, transform()->right()), damp, dt);
+  leader_steps::AnimateAxes(animator.get(), _navMeshAgent.get(), *transform(),
+                            Tuning().rivalWalkingSpeed, Tuning().axisDampTime);
 }
 
 void AICharMovement::Fight() {
@@ -320,12 +274,7 @@ void AICharMovement::Fight() {
 }
 
 void AICharMovement::TurnToward(const engine::Vec3& target) {
-  if (engine::NavMeshAgent* agent = _navMeshAgent.get()) agent->SetAngularSpeed(0);
-  const engine::Vec3 to = target - transform()->position();
-  if (glm::length(to) <= 0.00001f) return;
-  const engine::Quat look = engine::math::LookRotation(glm::normalize(to));
-  const float t = std::clamp(engine::Time::deltaTime() * Tuning().enemyTurnRate, 0.0f, 1.0f);
-  transform()->SetRotation(engine::math::Lerp(transform()->rotation(), look, t));
+  leader_steps::TurnToward(*transform(), _navMeshAgent.get(), target, Tuning().enemyTurnRate);
 }
 
 void AICharMovement::DropFallenBarracks() {
@@ -339,14 +288,7 @@ void AICharMovement::DropFallenBarracks() {
 }
 
 void AICharMovement::StopOnLevelEnd() {
-  engine::Animator* a = animator.get();
-  if (!a) return;
-  a->SetBool("IsOnBike", false);
-  a->SetBool(IsRunningId(), false);
-  a->SetBool(IsCombatId(), false);
-  const float dt = engine::Time::deltaTime();
-  a->SetFloat(VelocityZId(), 0.0f, Tuning().axisDampTime, dt);
-  a->SetFloat(VelocityXId(), 0.0f, Tuning().axisDampTime, dt);
+  leader_steps::RestOnLevelEnd(animator.get(), Tuning().axisDampTime);
 }
 
 // [SECTION] the handlers

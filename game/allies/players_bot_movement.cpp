@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "flow/game_state/ui_manager.h"
+#include "game/ai/leader_steps.h"
 #include "game/army/army_formation.h"
 #include "game/army/barracks.h"
 #include "game/base/defence.h"
@@ -49,49 +50,10 @@ TURF_REGISTER_COMPONENT(PlayersBotMovement, "PlayersBotMovement", MovementCotrol
 
 namespace {
 
-int IsCombatId() {
-  static const int id = engine::Animator::StringToHash("IsCombat");
-  return id;
-}
-int VelocityZId() {
-  static const int id = engine::Animator::StringToHash("VelocityZ");
-  return id;
-}
-int VelocityXId() {
-  static const int id = engine::Animator::StringToHash("VelocityX");
-  return id;
-}
-int IsRunningId() {
-  static const int id = engine::Animator::StringToHash("IsRunning");
-  return id;
-}
-
-float SquaredDistance(const engine::Vec3& a, const engine::Vec3& b) {
-  const engine::Vec3 d = a - b;
-  return glm::dot(d, d);
-}
-
-// The nearest element that `fits`, by squared straight-line distance; the
-// earlier of equals wins.
-template <typename T, typename Fits>
-T* Nearest(const std::vector<engine::Ref<T>>& list, const engine::Vec3& from, Fits fits) {
-  T* best = nullptr;
-  float bestDistance = 0;
-  for (const auto& ref : list) {
-    T* item = ref.get();
-    if (!item || !fits(*item)) continue;
-    const float d = SquaredDistance(item->transform()->position(), from);
-    if (!best || d < bestDistance) best = item, bestDistance = d;
-  }
-  return best;
-}
-
-template <typename T>
-int IndexOf(const std::vector<engine::Ref<T>>& list, const T* item) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == item) return static_cast<int>(i);
-  return -1;
-}
+using leader_steps::IndexOf;
+using leader_steps::IsCombatId;
+using leader_steps::IsRunningId;
+using leader_steps::Nearest;
 
 // Held by `team`: conquered by it. A building nobody has taken yet carries the
 // id 0 all the same, which is the player's side.
@@ -229,17 +191,9 @@ void PlayersBotMovement::Move(const engine::Vec3& target) {
 }
 
 void PlayersBotMovement::Animate() {
-  engine::Animator* a = animator.get();
-  if (!a) return;
-  const engine::NavMeshAgent* agent = _navMeshAgent.get();
-  engine::Vec3 way(0);
   // The blend follows the way to the goal (the goal taken as a direction from
   // the origin reads as nonsense on a district away from the centre).
-  if (agent && glm::length(agent->Velocity()) >= 0.01f)
-    way = engine::math::Normalize(agent->Destination() - transform()->position());
-  const float dt = engine::Time::deltaTime();
-  a->SetFloat(VelocityZId(), glm::dot(way, transform()->forward()), axisDampTime, dt);
-  a->SetFloat(VelocityXId(), glm::dot(way, transform()->right()), axisDampTime, dt);
+  leader_steps::AnimateAxes(animator.get(), _navMeshAgent.get(), *transform(), 0.01f, axisDampTime);
 }
 
 void PlayersBotMovement::Fight() {
@@ -274,12 +228,7 @@ void PlayersBotMovement::Fight() {
 }
 
 void PlayersBotMovement::TurnToward(const engine::Vec3& target) {
-  if (engine::NavMeshAgent* agent = _navMeshAgent.get()) agent->SetAngularSpeed(0);
-  const engine::Vec3 to = target - transform()->position();
-  if (glm::length(to) <= 0.00001f) return;
-  const engine::Quat look = engine::math::LookRotation(glm::normalize(to));
-  const float t = std::clamp(engine::Time::deltaTime() * turnRate, 0.0f, 1.0f);
-  transform()->SetRotation(engine::math::Lerp(transform()->rotation(), look, t));
+  leader_steps::TurnToward(*transform(), _navMeshAgent.get(), target, turnRate);
 }
 
 void PlayersBotMovement::DropFallenBarracks() {
@@ -292,14 +241,7 @@ void PlayersBotMovement::DropFallenBarracks() {
 }
 
 void PlayersBotMovement::StopOnLevelEnd() {
-  engine::Animator* a = animator.get();
-  if (!a) return;
-  a->SetBool("IsOnBike", false);
-  a->SetBool(IsRunningId(), false);
-  a->SetBool(IsCombatId(), false);
-  const float dt = engine::Time::deltaTime();
-  a->SetFloat(VelocityZId(), 0.0f, axisDampTime, dt);
-  a->SetFloat(VelocityXId(), 0.0f, axisDampTime, dt);
+  leader_steps::RestOnLevelEnd(animator.get(), axisDampTime);
 }
 
 // [SECTION] the steps

@@ -1,0 +1,56 @@
+#pragma once
+// What the two AI leaders share (the rival leader and the allied bot leader):
+// the nearest pick among a list of buildings, the walk blend, the turn toward
+// an enemy and the rest at the end of a level.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+class Animator;
+class NavMeshAgent;
+}  // namespace engine
+
+namespace leader_steps {
+
+// The nearest element that `fits`, by squared straight-line distance; the
+// earlier of equals wins.
+template <typename T, typename Fits>
+T* Nearest(const std::vector<engine::Ref<T>>& list, const engine::Vec3& from, Fits fits) {
+  T* best = nullptr;
+  float bestDistance = 0;
+  for (const auto& ref : list) {
+    T* item = ref.get();
+    if (!item || !fits(*item)) continue;
+    const engine::Vec3 d = item->transform()->position() - from;
+    const float distance = glm::dot(d, d);
+    if (!best || distance < bestDistance) best = item, bestDistance = distance;
+  }
+  return best;
+}
+
+template <typename T>
+int IndexOf(const std::vector<engine::Ref<T>>& list, const T* item) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == item) return static_cast<int>(i);
+  return -1;
+}
+
+// Animator parameter ids the leaders drive.
+int IsCombatId();
+int IsRunningId();
+
+// "VelocityZ"/"VelocityX" toward the way to the agent's goal while it walks
+// faster than `walking`, toward rest otherwise.
+void AnimateAxes(engine::Animator* animator, const engine::NavMeshAgent* agent,
+                 const engine::Transform& self, float walking, float damp);
+// Stops the agent turning and blends the leader's rotation toward `target`
+// by rate x frame time.
+void TurnToward(engine::Transform& self, engine::NavMeshAgent* agent, const engine::Vec3& target,
+                float rate);
+// The level is won: off the bike, not running, not fighting, the blend at rest.
+void RestOnLevelEnd(engine::Animator* animator, float damp);
+
+}  // namespace leader_steps
