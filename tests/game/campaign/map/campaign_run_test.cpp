@@ -301,6 +301,10 @@ TEST_F(CampaignRun, ValidateRefusesABrokenMap) {
        R"({"type": "CampaignMap", "states": [{"id": 0, "scene": 2, "outline": [[0, 0], [1, 0], [1, 1]]},
            {"id": 1, "scene": 3, "neighbours": [0], "outline": [[2, 0], [3, 0], [3, 1]]}]})",
        {"data/campaign.json", "states[1]", "never open"}},
+      {"OneLevelTwice",
+       R"({"type": "CampaignMap", "states": [{"id": 0, "scene": 2, "neighbours": [1], "outline": [[0, 0], [1, 0], [1, 1]]},
+           {"id": 1, "scene": 2, "outline": [[2, 0], [3, 0], [3, 1]]}]})",
+       {"data/campaign.json", "states[1].scene", "conquer both"}},
   };
   for (const Case& c : cases) {
     std::ofstream(assets / "data/campaign.json") << c.file;
