@@ -54,9 +54,19 @@ void RewardButtonPopUpActivator::Awake() {
   isLockedUpgrading = false;
   if (isSuicideSquadAndMiniGun) {
     // A fresh install offers the leader's gun first, the squad the level after.
-    const int last = engine::Prefs::GetInt(CurrentRewardThingIndexKey, 0);
-    SetCurrentRewardThingIndex(last == 0 ? kRewardCharWeapon : kRewardSuicideSquad);
+    // One flip per level: a second alternating point in the level follows the
+    // first (two flips would offer last level's reward again, for good).
+    const RewardButtonPopUpActivator* first = nullptr;
+    for (const auto* other : engine::FindObjectsOfType<RewardButtonPopUpActivator>(true))
+      if (other != this && other->isSuicideSquadAndMiniGun && other->alternated_) first = other;
+    if (first) {
+      currentRewardThingIndex = first->currentRewardThingIndex;
+    } else {
+      const int last = engine::Prefs::GetInt(CurrentRewardThingIndexKey, 0);
+      SetCurrentRewardThingIndex(last == 0 ? kRewardCharWeapon : kRewardSuicideSquad);
+    }
     index = currentRewardThingIndex;
+    alternated_ = true;
   }
 }
 

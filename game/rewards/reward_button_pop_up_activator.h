@@ -109,6 +109,8 @@ class RewardButtonPopUpActivator : public engine::Behaviour {
 
  private:
   bool IsOwnLeader(const engine::Collider* other) const;
+
+  bool alternated_ = false;  // this point has taken the level's alternating choice
 };
 
 // The highest soldier level the barracks' soldier-level zone sells; -1 when

@@ -294,8 +294,29 @@ TEST_F(RewardOffers, AlternatingPointOffersTheLeadersGunFirstThenTheSquad) {
         [](RewardButtonPopUpActivator& a) { a.isSuicideSquadAndMiniGun = true; });
     offered.push_back(p->Index());
     engine::Destroy(p->gameObject());
+    rt.Step();  // the level is over
   }
   EXPECT_EQ(offered, (std::vector<int>{kRewardCharWeapon, kRewardSuicideSquad, kRewardCharWeapon}));
+}
+
+// Two alternating points in one level flipped the stored choice twice, so every
+// level offered the same reward.
+TEST_F(RewardOffers, TwoAlternatingPointsInALevelFlipTheChoiceOnce) {
+  std::vector<int> offered;
+  for (int level = 0; level < 2; ++level) {
+    std::vector<RewardButtonPopUpActivator*> points;
+    for (float x : {0.0f, 30.0f})
+      points.push_back(MakeOff<RewardButtonPopUpActivator>(
+          "Alternating", {x, 0, 0},
+          [](RewardButtonPopUpActivator& a) { a.isSuicideSquadAndMiniGun = true; }));
+    EXPECT_EQ(points[0]->Index(), points[1]->Index()) << "level " << level;
+    offered.push_back(points[0]->Index());
+    for (auto* p : points) engine::Destroy(p->gameObject());
+    rt.Step();
+  }
+  EXPECT_EQ(offered, (std::vector<int>{kRewardCharWeapon, kRewardSuicideSquad}));
+  EXPECT_EQ(engine::Prefs::GetInt(RewardButtonPopUpActivator::CurrentRewardThingIndexKey, -1),
+            kRewardSuicideSquad);
 }
 
 // An expired offer used to stay under the open pop-up and still pay.
