@@ -15,18 +15,18 @@ from campaign_levels import STATES
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets') + '/'
 OUT = ROOT + 'data/campaign.json'
 
-SEED = 7               # the country's shape; another seed draws another country from the same states
-COLUMNS = 8            # lattice cells across the widest row
-CELL_W = 4.0           # [m] a cell's width
-ROW_H = (7.4, 8.8)    # [m] a row's depth, drawn within this range
-ORIGIN = (-6, -78)   # [m] the south-west corner of the lattice (x, z); state 0 lies near x 10
-MIN_CELLS = 3          # a state in a shared row takes at least this many cells, so its name fits
+SEED = 7                      # the country's shape; another seed draws another country from the same states
+COLUMNS = 8                   # lattice cells across the widest row
+CELL_W = 4.0                  # [m] a cell's width
+ROW_H = (7.4, 8.8)            # [m] a row's depth, drawn within this range
+ORIGIN = (-6, -78)            # [m] the south-west corner of the lattice (x, z); state 0 lies near x 10
+MIN_CELLS = 3                 # a state in a shared row takes at least this many cells, so its name fits
 CORNER_JITTER = (0.28, 0.18)  # share of a cell's width and of a row's depth a lattice corner moves by
-ROUNDING = 0.45       # share of a cell a corner of the coast is drawn in by
-INLAND = (4, 0.07)     # an inland border's segments per lattice edge, and its wave as a share of the edge
-COAST = (4, 0.13)      # the same on the coast
-PIECE_HEIGHT = 0.6     # [m] a piece's thickness
-MIN_AREA = 40          # [m2] a piece smaller than this is too small to tap and to hold its name
+ROUNDING = 0.45               # share of a cell a cape of the coast is drawn in by (a bay is pushed out by 0.6 of it)
+INLAND = (4, 0.07)            # an inland border's segments per lattice edge, and its wave as a share of the edge
+COAST = (4, 0.13)             # the same on the coast
+PIECE_HEIGHT = 0.6            # [m] a piece's thickness
+MIN_AREA = 40                 # [m2] a piece smaller than this is too small to tap and to hold its name
 
 HEADER = '''// The campaign map: the states of the country, each standing for one level.
 // Written by tools/levelgen/gen_map.py from the states' descriptions in
