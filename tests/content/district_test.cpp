@@ -18,6 +18,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/scene_navigation.h"
 #include "engine/physics/collider.h"
+#include "tests/content/nav_pieces.h"
 
 using namespace engine;
 
@@ -144,37 +145,10 @@ TEST_F(District, PathsLeadFromThePlayerBaseToTheRivalBaseAndEveryBank) {
 TEST_F(District, NavigationMeshIsOneConnectedPiece) {
   NavMeshHit start;
   ASSERT_TRUE(mesh->SamplePosition(At("Lot_PlayerBase"), 1.0f, kNavAllAreas, &start));
-  const dtNavMesh* nav = mesh->Detour();
-  ASSERT_NE(nav, nullptr);
-  std::set<dtPolyRef> all, seen;
-  for (int i = 0; i < nav->getMaxTiles(); ++i) {
-    const dtMeshTile* tile = nav->getTile(i);
-    if (!tile || !tile->header) continue;
-    dtPolyRef base = nav->getPolyRefBase(tile);
-    for (int p = 0; p < tile->header->polyCount; ++p)
-      if (tile->polys[p].getType() == DT_POLYTYPE_GROUND) all.insert(base | static_cast<dtPolyRef>(p));
-  }
-  std::vector<dtPolyRef> open = {static_cast<dtPolyRef>(start.polyRef)};
-  seen.insert(open[0]);
-  while (!open.empty()) {
-    dtPolyRef ref = open.back();
-    open.pop_back();
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly))) continue;
-    for (unsigned int l = poly->firstLink; l != DT_NULL_LINK; l = tile->links[l].next)
-      if (dtPolyRef next = tile->links[l].ref; next && seen.insert(next).second) open.push_back(next);
-  }
-  std::vector<Vec3> islands;
-  for (dtPolyRef ref : all) {
-    if (seen.count(ref)) continue;
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    nav->getTileAndPolyByRef(ref, &tile, &poly);
-    const float* v = &tile->verts[poly->verts[0] * 3];
-    islands.emplace_back(v[0], v[1], v[2]);
-  }
-  EXPECT_TRUE(islands.empty()) << islands.size() << " of " << all.size()
+  const nav_test::CutOff cut = nav_test::CutOffPolygons(*mesh, start.polyRef);
+  ASSERT_GT(cut.polygons, 0u);
+  const std::vector<Vec3>& islands = cut.first;
+  EXPECT_TRUE(islands.empty()) << islands.size() << " of " << cut.polygons
                                << " polygons cut off, the first near (" << islands[0].x << ", "
                                << islands[0].y << ", " << islands[0].z << ")";
 }

@@ -713,6 +713,21 @@ def district_object(L):
   add(root, obj('Boundary', children=boundary(L)))
   return root
 
+def plan_markers(L, plan):
+  """Empty markers of the plan's points, so the game's own tests can walk the baked mesh to them: in front of each
+  base, in each bank's zone and on each post's lot, the money, open and route spots and the walk loops' corners."""
+  m = obj('Plan')
+  def at(name, x, z): add(m, obj(name, position=V3(x, 0, z)))
+  for k, (pos, yaw, _) in enumerate(L.bases): at('Plan_Base%d_Front' % k, *base_front(pos, yaw))
+  for k, (pos, yaw) in enumerate(L.banks): at('Plan_Bank%d_Zone' % (k + 1), *local_point(pos, yaw, 0, 9)[::2])
+  for k, (pos, yaw) in enumerate(L.posts): at('Plan_Post%d_Lot' % (k + 1), *local_point(pos, yaw, 0, 4.5)[::2])
+  for k, p in enumerate(plan['money']): at('Plan_Money%d' % (k + 1), p[0], p[2])
+  for k, p in enumerate(plan['open_spots']): at('Plan_Open%d' % (k + 1), p[0], p[2])
+  for k, p in enumerate(plan['route']): at('Plan_Route%d' % (k + 1), p[0], p[2])
+  for k, (name, pts) in enumerate(plan['walk_loops']):
+    for j, p in enumerate(pts): at('Plan_Walk%d_%d' % (k + 1, j + 1), p[0], p[2])
+  return m
+
 # --- the plan ---
 
 def make_district(state, write=True):
@@ -746,6 +761,7 @@ def make_district(state, write=True):
   plan['route'] = [[R(x), 0, R(z)] for x, z in L.route]
   plan['minimap_span'] = L.size + 10
   check(L, grid, plan)
+  add(root, plan_markers(L, plan))
   if write:
     text = template_text('The district of %s (%s, %g m): ground, streets, blocks of houses, the lots of the level\'s '
                          'bases, banks and sniper posts, decorations and the boundary.' % (state['name'], state['kind'], L.size), root)
@@ -765,9 +781,10 @@ FIRST = {
                  ('GuardLotWalk', [[-24.5, 0, 24.5], [-24.5, 0, 6], [-6, 0, 5.5], [-5.5, 0, 24.5]]),
                  ('SouthBlockWalk', [[-24.5, 0, -24.5], [-5.5, 0, -24.5], [-6, 0, -8.5], [-24.5, 0, -8.5]]),
                  ('NorthBlockWalk', [[24.5, 0, 24.5], [5.5, 0, 24.5], [6, 0, 8.5], [24.5, 0, 8.5]])],
-  # The park, the guarded lot, the square's corners and the open lots by the middle road.
-  'open_spots': [[15, 0, -15], [-15, 0, 15], [-7, 0, -7], [7, 0, 7], [-15, 0, -19], [15, 0, 19], [-20, 0, 15], [20, 0, -15],
-                 [-47, 0, 25], [47, 0, -25]],
+  # Spread over the open ground 4 m clear of every building (and of the banks and towers the level adds), off
+  # the roads, the bases, the bank zones and the post lots.
+  'open_spots': [[-54, 0, 6], [54, 0, -6], [-36, 0, -24], [36, 0, 24], [-22, 0, 6], [22, 0, -6], [-38, 0, 24], [38, 0, -24],
+                 [-6, 0, -9], [8, 0, 9]],
   # The ring road: the south and north roads and the west and east ones.
   'route': [[-30, 0, -30], [30, 0, -30], [30, 0, 30], [-30, 0, 30]],
   'minimap_span': 130,
