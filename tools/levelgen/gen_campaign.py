@@ -27,35 +27,11 @@ def kind_ready(state):
   return state['kind'] in district_kinds.KINDS
 
 
-# States 1 and 2 shipped before their districts were drawn: level 1's district with another layout. They stay so
-# until the district generator draws their kinds, then their own districts replace them.
-def mirrored(spots):
-  return [[-x, y, z] for x, y, z in spots]
-
-EARLIER = {
-  # The green family; the west bank is the guarded one, the middle bank is free, and the street money lies mirrored
-  # east to west (the two spots in the park move to the open lot north of the middle road).
-  'level02': (dict(banks=3, posts=2, guarded=[0]), dict(
-    money=mirrored(g.LEVEL01['money'][:12]) + [[-12, 0, 15], [-18, 0, 13]],
-    header='// Level 2: the district with the green family in the north base; the west bank is held by zone\n'
-           '// guards, the middle and east banks are free; street money mirrored from level 1.\n')),
-  # The purple family; the banks and sniper posts trade lots in the west and east, and both outer banks are guarded,
-  # so the free bank is the one in the square.
-  'level03': (dict(banks=3, posts=2, guarded=[0, 2]), dict(
-    banks=[([-47.8, 0, 15], [0, 180, 0]), ([0, 0, 0], [0, 0, 0]), ([47.8, 0, -15], [0, 0, 0])],
-    snipers=[([-47.75, 0, -15], [0, 180, 0]), ([47.75, 0, 15], [0, 0, 0])],
-    money=[[5.2, 0, -20], [-5.2, 0, 20], [-24.8, 0, -15], [24.8, 0, 15], [-35.2, 0, 15], [35.2, 0, -15],
-           [-15, 0, -24.8], [15, 0, 24.8], [-45, 0, -5.2], [45, 0, 5.2], [-15, 0, 5.2], [15, 0, -5.2],
-           [-12, 0, 15], [-18, 0, 13]],
-    header='// Level 3: the district with the purple family in the north base; banks and sniper posts trade lots,\n'
-           '// the two outer banks are held by zone guards, the middle one is free.\n')),
+# Levels written but kept out of the build until their districts are mended, with what is wrong with them.
+HOLD = {
+  'level09': "the player's base stands against a lot's fence that its workshop's gun store reaches into "
+             "(the base's buildings reach past the footprint the district keeps clear)",
 }
-
-
-def earlier_level(state):
-  over, layout = EARLIER[state['level']]
-  plan = dict(g.LEVEL01, **layout)
-  ls.level_scene(dict(state, **over), plan, header=plan['header'])
 
 
 def build_list(states):
@@ -81,15 +57,16 @@ def main(only=None):
     wanted = only is None or s['level'] in only
     if kind_ready(s):
       if wanted: ls.level_scene(s, ls.plan_of(s), header=g.LEVEL01['header'] if s['kind'] == 'first' else None)
-    elif s['level'] in EARLIER:
-      if wanted: earlier_level(s)
-      print('gen_campaign: %s (%s): no district of kind %r yet; written on level 1\'s district' % (s['level'], s['name'], s['kind']))
     else:
       print('gen_campaign: %s (%s): no district of kind %r yet; left out' % (s['level'], s['name'], s['kind']))
       gap = gap or s
       continue
+    if s['level'] in HOLD and not gap:
+      print('gen_campaign: %s (%s) is held out of the build: %s' % (s['level'], s['name'], HOLD[s['level']]))
+      gap = s
+      continue
     # A level's build index is its state's id + 2: the build holds the states up to the first one left out.
-    if gap: print('gen_campaign: %s stays out of the build until %s is written' % (s['level'], gap['level']))
+    if gap: print('gen_campaign: %s stays out of the build until %s is in it' % (s['level'], gap['level']))
     else: built.append(s)
   write_build(build_list(built))
   print('build ok: %d levels' % len(built))
