@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "flow/game_state/ui_manager.h"
+#include "game/allies/bot_follow_movement.h"
 #include "game/allies/players_bot_movement.h"
 #include "game/army/barracks.h"
 #include "game/combat/barracks_support.h"
@@ -277,6 +278,43 @@ TEST_F(BotLeader, AWanderPointOffTheMeshKeepsThePreviousGoal) {
   ai->isFound = false;
   const Vec3 on = ai->RandomNavSphere(Here(), 5, -1);
   EXPECT_LT(Flat(on, Here()), 5.01f) << "on the mesh a point near him is found";
+}
+
+TEST_F(BotLeader, AFollowerKeepsItsPlaceBesideTheLeaderAndShootsWhatItSees) {
+  ai->SetEnabled(false);  // the leader goes where the test puts him
+  GameObject* soldier = GameObject::Create("BotSoldier", squad->transform());
+  soldier->SetActive(false);
+  soldier->SetLayer(engine::LayerMask::NameToLayer("Player"));
+  soldier->transform()->SetPosition(Here() + Vec3(2, 0, -1));
+  soldier->AddComponent<engine::CharacterController>();
+  auto* legs = soldier->AddComponent<engine::NavMeshAgent>();
+  legs->SetSpeed(5.5f);
+  legs->SetAcceleration(20);
+  legs->SetStoppingDistance(0.1f);
+  legs->radius = 0.35f;
+  soldier->AddComponent<CountingHealth>()->healthPoints = 100;
+  auto* gun = soldier->AddComponent<ShootCombat>();
+  gun->SetSightRange(6);
+  gun->SetWhatIsEnemy(engine::LayerMask::GetMask({"EnemyLayer"}));
+  auto* follower = soldier->AddComponent<BotFollowMovement>();
+  follower->SetLeaderUnit(leader->transform());
+  soldier->SetActive(true);
+  rt->Step();
+  const Vec3 place = soldier->transform()->position() - Here();
+  // The leader walks off; the soldier keeps its place around him.
+  leader->GetComponent<engine::NavMeshAgent>()->Warp(Here() + Vec3(10, 0, 6));
+  for (int i = 0; i < 180; ++i) rt->Step();
+  EXPECT_LT(Flat(soldier->transform()->position() - Here(), place), 0.5f);
+  // An enemy in sight is shot at from that place.
+  GameObject* enemy = GameObject::Create("Enemy");
+  enemy->SetLayer(engine::LayerMask::NameToLayer("EnemyLayer"));
+  enemy->transform()->SetPosition(soldier->transform()->position() + Vec3(0, 0, 4));
+  enemy->AddComponent<engine::SphereCollider>();
+  auto* target = enemy->AddComponent<CountingHealth>();
+  target->healthPoints = 100000;
+  for (int i = 0; i < 120; ++i) rt->Step();
+  EXPECT_GT(target->hits, 0);
+  EXPECT_LT(Flat(soldier->transform()->position() - Here(), place), 0.5f) << "it only turns and shoots";
 }
 
 }  // namespace
