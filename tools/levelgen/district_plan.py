@@ -274,7 +274,9 @@ def fill_blocks(L, style=None):
       L.fill.append((lot.grow(-0.5), b, 'Blocks/' + name))
 
 def drop_fill_on_lots(L):
-  lots = [r.grow(0.5) for _, r in L.lots]
+  # A base's buildings reach up to a metre past its footprint at the sides (the workshop's gun store), so the fill
+  # keeps a wider berth of it.
+  lots = [r.grow(1.0 if name.startswith('Base') else 0.5) for name, r in L.lots]
   zones = [local_rect(p, y, *BANK_ZONE) for p, y in L.banks] + [local_rect(p, y, *POST_LOT) for p, y in L.posts]
   roads = L.road_rects()
   keep = []

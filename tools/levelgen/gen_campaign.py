@@ -28,10 +28,7 @@ def kind_ready(state):
 
 
 # Levels written but kept out of the build until their districts are mended, with what is wrong with them.
-HOLD = {
-  'level09': "the player's base stands against a lot's fence that its workshop's gun store reaches into "
-             "(the base's buildings reach past the footprint the district keeps clear)",
-}
+HOLD = {}
 
 
 def build_list(states):
