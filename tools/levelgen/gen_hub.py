@@ -139,17 +139,22 @@ UTILITY_NAMES = ['ROCKETS', 'SOLDIER LEVEL', 'EXCHANGE', 'WORKSHOP', 'GARAGE']
 NOTICE_OF_UTILITY = [0, 4, 3, 1, 2]
 
 # --- templates ---
+LOCK_DRAWN_AT = (0, -1.0, 1.0)  # [m] in the lock's own frame: a metre south and a metre down in the map's
+
 def write_templates():
   # The lock over a closed state: a padlock of three bars and a body, drawn in the frame the state
-  # turns it into (lying on its back, face up).
+  # turns it into (lying on its back, face up, so its y runs north and its z down). The state puts the
+  # lock high over its middle; the padlock is drawn a metre lower and a metre south of that point, over
+  # the state's landmark and clear of it, so that on the far rows of the map it still shows on its own
+  # state rather than on the name of the state north of it.
   dark = {'color': [0.2, 0.22, 0.28, 1]}
-  lock = {'id': 1, 'name': 'LockIcon', 'children': [
+  lock = {'id': 1, 'name': 'LockIcon', 'children': [{'name': 'Padlock', 'position': list(LOCK_DRAWN_AT), 'children': [
     {'name': 'Body', 'position': [0, -0.3, 0], 'scale': [1.3, 1.0, 0.25], 'components': [C('MeshRenderer', mesh='Cube', materials=[dark])]},
     {'name': 'ShackleL', 'position': [-0.42, 0.45, 0], 'scale': [0.2, 0.7, 0.2], 'components': [C('MeshRenderer', mesh='Cube', materials=[dark])]},
     {'name': 'ShackleR', 'position': [0.42, 0.45, 0], 'scale': [0.2, 0.7, 0.2], 'components': [C('MeshRenderer', mesh='Cube', materials=[dark])]},
     {'name': 'ShackleTop', 'position': [0, 0.8, 0], 'scale': [1.04, 0.2, 0.2], 'components': [C('MeshRenderer', mesh='Cube', materials=[dark])]},
     {'name': 'Keyhole', 'position': [0, -0.3, -0.14], 'scale': [0.22, 0.36, 0.05],
-     'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 0.82, 0.3, 1]}])]}]}
+     'components': [C('MeshRenderer', mesh='Cube', materials=[{'color': [1, 0.82, 0.3, 1]}])]}]}]}
   with open(ROOT + 'templates/map/lock_icon.json', 'w') as f:
     f.write('// The lock shown over a closed state of the campaign map. Written by tools/levelgen/gen_hub.py.\n')
     f.write(json.dumps({'objects': [lock]}, indent=1) + '\n')
