@@ -601,6 +601,7 @@ bool NavMesh::FindNearest(const Vec3& point, const Vec3& halfExtents, uint32_t a
   Vec3 ext = halfExtents;
   for (int i = 0; i < 3; ++i) {
     if (point[i] + ext[i] < lo[i] || point[i] - ext[i] > hi[i]) return false;
+    if (point[i] < lo[i] - kFarthestQuery || point[i] > hi[i] + kFarthestQuery) return false;
     ext[i] =
         std::min(ext[i], std::max(std::abs(point[i] - lo[i]), std::abs(point[i] - hi[i])) + 1.0f);
   }

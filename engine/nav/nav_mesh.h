@@ -80,6 +80,11 @@ class NavMesh {
   void Unload();
   bool IsLoaded() const;
 
+  // [m] A query point farther than this outside the mesh's bounds finds
+  // nothing: Detour's nearest point on a polygon fails once the squared
+  // distance to it overflows a float.
+  static constexpr float kFarthestQuery = 1.0e6f;
+
   // Nearest mesh point within `maxDistance` (3D) of `point`, on the areas of
   // `areaMask`. False, with hit->hit false and polyRef 0, when there is none.
   bool SamplePosition(const Vec3& point, float maxDistance, uint32_t areaMask,

@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -66,6 +67,21 @@ bool NavReach::Search(const Vec3& point, const Vec3& halfExtents, bool reachedOn
   if (!(halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0)) return false;
   const dtNavMesh* nav = mesh_->Detour();
   const dtNavMeshQuery* query = mesh_->Query();
+  // Detour turns the box into tile numbers, which a box far off or huge
+  // would overflow: the box is cut to the mesh's bounds (and a box that
+  // misses them finds nothing). A point past kFarthestQuery finds nothing.
+  const dtMeshTile* tile = nav->getTile(0);
+  if (!tile || !tile->header) return false;
+  Vec3 lo = point - halfExtents, hi = point + halfExtents;
+  for (int i = 0; i < 3; ++i) {
+    if (point[i] < tile->header->bmin[i] - NavMesh::kFarthestQuery ||
+        point[i] > tile->header->bmax[i] + NavMesh::kFarthestQuery)
+      return false;
+    lo[i] = std::max(lo[i], tile->header->bmin[i] - 1.0f);
+    hi[i] = std::min(hi[i], tile->header->bmax[i] + 1.0f);
+    if (lo[i] > hi[i]) return false;
+  }
+  const Vec3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
   dtQueryFilter filter;
   mesh_->FillFilter(kNavAllAreas, &filter);
   // A wide box over a fine mesh holds many polygons: ask again with room for
@@ -73,7 +89,7 @@ bool NavReach::Search(const Vec3& point, const Vec3& halfExtents, bool reachedOn
   std::vector<dtPolyRef> polys(256);
   int count = 0;
   for (;;) {
-    if (dtStatusFailed(query->queryPolygons(&point.x, &halfExtents.x, &filter, polys.data(), &count,
+    if (dtStatusFailed(query->queryPolygons(&centre.x, &extents.x, &filter, polys.data(), &count,
                                             static_cast<int>(polys.size()))))
       return false;
     if (count < static_cast<int>(polys.size()) || polys.size() >= (1u << 20)) break;

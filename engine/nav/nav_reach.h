@@ -32,7 +32,8 @@ class NavReach {
   // box). False when no reached polygon meets the box.
   bool Nearest(const Vec3& point, const Vec3& halfExtents, NavMeshHit* hit) const;
   // The same over the whole mesh, reached or not: tells a spot cut off from
-  // the start from one with no ground at all.
+  // the start from one with no ground at all. Both find nothing for a point
+  // farther than NavMesh::kFarthestQuery outside the mesh.
   bool NearestAny(const Vec3& point, const Vec3& halfExtents, NavMeshHit* hit) const;
 
  private:

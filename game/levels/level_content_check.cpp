@@ -147,7 +147,8 @@ float Depth(const WorldShape& zone, const WorldShape& building) {
   const engine::Quat rotation = RotationOf(zone);
   float lo = 0;
   float hi = zone.type == engine::ShapeType::Box ? std::min(zone.half.x, zone.half.z) : zone.radius;
-  while (hi - lo > 0.01f) {
+  if (!std::isfinite(hi)) return 0;
+  for (int step = 0; step < 40 && hi - lo > 0.01f; ++step) {
     const float mid = (lo + hi) * 0.5f;
     (engine::physics::ShapesOverlap(Shrunk(zone, mid, rotation), building) ? lo : hi) = mid;
   }

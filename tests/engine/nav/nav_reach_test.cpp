@@ -64,4 +64,25 @@ TEST(NavReach, RefusesAStartOffTheMeshAndBadInput) {
   ASSERT_TRUE(reach.Build(Patches(), Vec3(-2, 0, 8), 2.0f));
   EXPECT_FALSE(reach.Nearest(Vec3(-2, 0, 8), Vec3(-1, 2, 1), &hit));
   EXPECT_FALSE(reach.Nearest(Vec3(INFINITY, 0, 8), Vec3(1, 2, 1), &hit));
+  // Far off and huge: cut to the mesh, never past Detour's tile numbers.
+  EXPECT_FALSE(reach.Nearest(Vec3(1e9f, 0, 0), Vec3(1, 2, 1), &hit));
+  EXPECT_TRUE(reach.NearestAny(Vec3(0, 0, 0), Vec3(1e30f, 2, 1e30f), &hit));
+  EXPECT_NEAR(hit.distance, 0.5f, 0.3f);  // the west patch's eroded edge
+}
+
+// Detour's nearest point on a polygon crashes once the squared distance to it
+// overflows a float: a point that far off the mesh finds nothing instead.
+TEST(NavReach, APointFarBeyondFloatRangeFindsNothing) {
+  NavMeshHit hit;
+  EXPECT_FALSE(Patches().SamplePosition(Vec3(1e30f, 0, 0), 3e30f, kNavAllAreas, &hit));
+  EXPECT_FALSE(Patches().FindNearest(Vec3(0, 0, -1e25f), Vec3(1e30f), kNavAllAreas, &hit));
+  NavReach reach;
+  ASSERT_TRUE(reach.Build(Patches(), Vec3(-2, 0, 8), 2.0f));
+  EXPECT_FALSE(reach.Nearest(Vec3(1e30f, 0, 0), Vec3(2e30f, 2, 2e30f), &hit));
+  EXPECT_FALSE(reach.NearestAny(Vec3(0, 0, -1e25f), Vec3(1e30f, 2, 1e30f), &hit));
+  // Far, but within range: still the nearest point.
+  EXPECT_TRUE(Patches().SamplePosition(Vec3(-10, 0, 1e5f), 2e5f, kNavAllAreas, &hit));
+  EXPECT_NEAR(hit.position.z, 9.4f, 0.4f);  // the eroded north edge
+  EXPECT_TRUE(reach.NearestAny(Vec3(-10, 0, 1e5f), Vec3(1, 2, 2e5f), &hit));
+  EXPECT_NEAR(hit.position.z, 9.4f, 0.4f);  // the eroded north edge
 }
