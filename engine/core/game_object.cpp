@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/runtime.h"
@@ -67,8 +68,20 @@ void GameObject::CollectActiveChanges(std::vector<std::pair<GameObject*, bool>>&
 
 void GameObject::RefreshActive() {
   // The whole subtree learns its new state first, so that a creation call
-  // sees its active children; then the calls run depth first.
-  std::vector<std::pair<GameObject*, bool>> changed;
+  // sees its active children; then the calls run depth first. The list is a
+  // kept buffer, one per depth of switches made from inside those calls (a
+  // deque keeps each in place while a deeper one is added), so switching an
+  // object on or off allocates nothing once the buffers have grown.
+  static thread_local std::deque<std::vector<std::pair<GameObject*, bool>>> buffers;
+  static thread_local size_t depth = 0;
+  if (buffers.size() <= depth) buffers.emplace_back();
+  std::vector<std::pair<GameObject*, bool>>& changed = buffers[depth];
+  changed.clear();
+  struct Nested {
+    size_t& d;
+    explicit Nested(size_t& v) : d(v) { ++d; }
+    ~Nested() { --d; }
+  } nested(depth);
   CollectActiveChanges(changed);
   for (auto& [g, active] : changed) {
     // An earlier call may have switched this one again; its own refresh ran then.

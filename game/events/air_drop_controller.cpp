@@ -77,25 +77,20 @@ void AirDropController::DropBox(int point) {
   const bool metal = reward->Index() == kRewardMoneyAirDrop;
   for (size_t i = 0; i < looks.size() && i < 2; ++i)
     looks[i]->gameObject()->SetActive((i == 1) == metal);
+  // The fall and the point's slide beside the landed box, as one timeline
+  // built now (the box lands where it was aimed).
+  const engine::Vec3 landed = ground + engine::Vec3(0, landingLift, 0);
   engine::Ref<AirDropController> self(this);
-  engine::Ref<engine::GameObject> boxRef(box);
-  engine::TweenMoveY(box->transform(), ground.y + landingLift, fallSeconds)
-      .OnComplete([self, boxRef] {
+  engine::NewSequence()
+      .Append(engine::TweenMoveY(box->transform(), landed.y, fallSeconds))
+      .Append(engine::TweenMove(reward->transform(), landed + rewardOffset, rewardSlideSeconds))
+      .AppendCallback([self] {
         AirDropController* c = self.get();
-        engine::GameObject* landed = boxRef.get();
         RewardButtonPopUpActivator* r = c ? c->rewardPoint.get() : nullptr;
-        if (!landed || !r) return;
-        engine::Transform* slid = r->transform();
-        engine::TweenMove(slid, landed->transform()->position() + c->rewardOffset,
-                          c->rewardSlideSeconds)
-            .OnComplete([self] {
-              AirDropController* c2 = self.get();
-              RewardButtonPopUpActivator* r2 = c2 ? c2->rewardPoint.get() : nullptr;
-              if (!r2) return;
-              r2->gameObject()->SetActive(true);
-              c2->isCooldown = true;
-              c2->currentLifeTime = 0;
-            });
+        if (!r) return;
+        r->gameObject()->SetActive(true);
+        c->isCooldown = true;
+        c->currentLifeTime = 0;
       });
 }
 

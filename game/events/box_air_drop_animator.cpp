@@ -23,22 +23,18 @@ TURF_REGISTER_COMPONENT(BoxAirDropAnimator, "BoxAirDropAnimator", engine::Behavi
 void BoxAirDropAnimator::Start() {
   engine::GameObject* chute = parashut.get();
   if (!chute) return FallOpen();
+  // One timeline built now, while the box is new: the swings, back upright,
+  // then open (nothing is set up on the later frames of the fall).
   engine::Ref<BoxAirDropAnimator> self(this);
-  engine::TweenLocalRotate(chute->transform(), engine::Vec3(0, 0, swingDegrees), swingSeconds)
-      .SetLoops(swings, engine::LoopType::Yoyo)
-      .SetEase(engine::Ease::Linear)
-      .OnComplete([self] {
-        if (BoxAirDropAnimator* b = self.get()) b->Settle();
+  engine::Transform* t = chute->transform();
+  engine::NewSequence()
+      .Append(engine::TweenLocalRotate(t, engine::Vec3(0, 0, swingDegrees), swingSeconds)
+                  .SetLoops(swings, engine::LoopType::Yoyo)
+                  .SetEase(engine::Ease::Linear))
+      .Append(engine::TweenLocalRotate(t, engine::Vec3(0), settleSeconds))
+      .AppendCallback([self] {
+        if (BoxAirDropAnimator* b = self.get()) b->FallOpen();
       });
-}
-
-void BoxAirDropAnimator::Settle() {
-  engine::GameObject* chute = parashut.get();
-  if (!chute) return FallOpen();
-  engine::Ref<BoxAirDropAnimator> self(this);
-  engine::TweenLocalRotate(chute->transform(), engine::Vec3(0), settleSeconds).OnComplete([self] {
-    if (BoxAirDropAnimator* b = self.get()) b->FallOpen();
-  });
 }
 
 void BoxAirDropAnimator::FallOpen() {

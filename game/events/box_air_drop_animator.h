@@ -30,6 +30,5 @@ class BoxAirDropAnimator : public engine::Behaviour {
   void Start() override;
 
  private:
-  void Settle();
   void FallOpen();
 };

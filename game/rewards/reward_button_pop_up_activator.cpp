@@ -98,7 +98,7 @@ RewardButtonPopUpActivator::Offerable RewardButtonPopUpActivator::CanOffer() con
     }
     case kRewardUnitLvl: {
       const UnitsPurchaseController* barracks = _unitsPurchaseController.get();
-      if (!barracks || barracks->UnitLvl() >= MaxUnitLvlOf(*barracks)) return Offerable::Maxed;
+      if (!barracks || barracks->UnitLvl() >= UnitLvlTop()) return Offerable::Maxed;
       return Offerable::Yes;
     }
     case kRewardSuicideSquad: {
@@ -117,6 +117,15 @@ RewardButtonPopUpActivator::Offerable RewardButtonPopUpActivator::CanOffer() con
     default:
       return Offerable::Yes;
   }
+}
+
+int RewardButtonPopUpActivator::UnitLvlTop() const {
+  if (!unitLvlTopKnown_) {
+    if (const UnitsPurchaseController* barracks = _unitsPurchaseController.get())
+      unitLvlTop_ = MaxUnitLvlOf(*barracks);
+    unitLvlTopKnown_ = true;
+  }
+  return unitLvlTop_;
 }
 
 RewardOffer RewardButtonPopUpActivator::Offer(bool isOpened) const {

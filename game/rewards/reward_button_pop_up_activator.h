@@ -109,6 +109,10 @@ class RewardButtonPopUpActivator : public engine::Behaviour {
 
  private:
   bool IsOwnLeader(const engine::Collider* other) const;
+  // The top soldier level, looked up once (the scan allocates; a steady frame must not).
+  int UnitLvlTop() const;
+  mutable bool unitLvlTopKnown_ = false;
+  mutable int unitLvlTop_ = -1;
 
   bool alternated_ = false;  // this point has taken the level's alternating choice
 };

@@ -11,6 +11,7 @@ import presentation_content as pc
 import feedback_content as fc
 import npc_content as nc
 import ally_content as ac
+import reward_content as rc
 import gen_level01 as g
 from gen_level01 import C, T, ROOT, SIDE_COLORS, SIDE_LAYER, base_parts, leader_obj, ids_from, named, conquest_bar, \
   clan_objects, name_tuning
@@ -236,6 +237,7 @@ def level_scene(state, plan, header=None):
   nc.add_level_content(objs, bank_objs, plan['walk_loops'], state.get('stats'),
                        state.get('neutral_guards') or nc.neutral_guards(len(banks), state['guarded']))
   ac.add_level_content(objs, lambda p: turned(base_pos, base_yaw, p), pi['barracks'], pi['post'])
+  rc.add_level_content(objs, canvas, LEADER, pi['root'], plan['open_spots'], plan['route'], state['level'])
   bank_ids = [bank_id(k) for k in range(len(banks))]
   fc.dress(objs, keep, LEADER, bank_ids, [rot for _, rot in banks])
   if first:

@@ -6,6 +6,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/runtime.h"
+#include "tests/allocation_count.h"
 
 using namespace engine;
 
@@ -270,8 +271,8 @@ TEST_F(Lifecycle, ObjectCreatedInsideAnotherAwakeWakesInsideThatCall) {
     g_calls.push_back("created " + inner->label);
   };
   g->SetActive(true);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"outer.Awake", "p.Awake", "p.OnEnable",
-                                               "created p", "outer.OnEnable"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"outer.Awake", "p.Awake", "p.OnEnable", "created p",
+                                               "outer.OnEnable"}));
 }
 
 TEST(EventTest, ResetExtendInvokeInOrder) {
@@ -293,9 +294,46 @@ TEST_F(Lifecycle, ActivatedParentSeesItsActiveChildrenInAwake) {
   AddProbe(child, "c");
   auto* p = AddProbe(parent, "p");
   size_t seen = 0;
-  p->onAwake = [&](Probe* self) { seen = self->gameObject()->GetComponentsInChildren<Probe>().size(); };
+  p->onAwake = [&](Probe* self) {
+    seen = self->gameObject()->GetComponentsInChildren<Probe>().size();
+  };
   parent->SetActive(true);
   EXPECT_EQ(seen, 2u);
   // Parent first, then the child, each with Awake then OnEnable.
   EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
+// Broke: every switch of an object with children built a fresh list of the
+// subtree's changes (an offer shown again allocated on a steady frame).
+TEST_F(Lifecycle, SwitchingASubtreeAgainAllocatesNothingAndNestedSwitchesHold) {
+  if (!TURF_COUNT_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
+  auto* root = GameObject::Create("root");
+  auto* other = GameObject::Create("other");
+  for (int i = 0; i < 6; ++i) GameObject::Create("child" + std::to_string(i), root->transform());
+  for (int i = 0; i < 6; ++i) GameObject::Create("o" + std::to_string(i), other->transform());
+  // A behaviour below the root that switches another subtree from its enable call.
+  struct Switcher : Behaviour {
+    GameObject* other = nullptr;
+    void OnEnable() override {
+      if (other) other->SetActive(!other->activeSelf());
+    }
+  };
+  GameObject::Create("switcher", root->transform())->AddComponent<Switcher>()->other = other;
+  for (int warm = 0; warm < 2; ++warm) {
+    root->SetActive(false);
+    root->SetActive(true);
+  }
+  long counted = 0;
+  {
+    turf_test::AllocationCount count;
+    for (int i = 0; i < 10; ++i) {
+      root->SetActive(false);
+      root->SetActive(true);
+    }
+    counted = count.value();
+  }
+  EXPECT_EQ(counted, 0);
+  EXPECT_TRUE(root->transform()->GetChild(5)->gameObject()->activeInHierarchy());
+  EXPECT_EQ(other->transform()->GetChild(0)->gameObject()->activeInHierarchy(),
+            other->activeSelf());
 }
