@@ -392,7 +392,9 @@ bool Present(const PurchaseZone* z) { return z && (z->gameObject()->activeInHier
 // What the base can buy now, in a sensible order: the tower, the workshop, a
 // weapon level, metal into the workshop (bought at the exchange when the
 // wallet has none), then the mortar, the soldier level and the garage.
-bool PickErrand(Level& a, const MoneyManager& wallet) {
+// `buyOnly`: only a building or a weapon level the wallet pays for now (an
+// errand on the way between banks).
+bool PickErrand(Level& a, const MoneyManager& wallet, bool buyOnly = false) {
   Finds& f = a.finds;
   const int money = wallet.CountOfMoney();
   auto open = [](const PurchaseZone* z) {
@@ -415,17 +417,6 @@ bool PickErrand(Level& a, const MoneyManager& wallet) {
     if (open(z)) return affordable(z) && start(Level::Errand::Buy, z);
   ReforgeWeaponUpgradeController* up = f.weaponUpgrade.get();
   if (up && up->WeaponLvl() < 2 && affordable(up)) return start(Level::Errand::Buy, up);
-  ReforgeWeaponsController* intake = Live(f.intake) ? f.intake.get() : nullptr;
-  ValuteChanger* ex = Live(f.exchange) ? f.exchange.get() : nullptr;
-  const bool room = intake && intake->StoredGuns() < intake->WeaponsCapacity();
-  if (room) {
-    if (wallet.CountOfMetal() > 0) return start(Level::Errand::Metal, intake);
-    engine::Transform* pile = ex ? ex->storeGunsPoint.get() : nullptr;
-    if (pile && pile->childCount() > 0) return start(Level::Errand::Pile, ex);
-  }
-  // One more building before the wallet goes into guns again.
-  bool more = false;
-  for (const auto& zone : f.shop) more = more || Bought(zone.get());
   auto buyMore = [&](bool buildingsOnly) {
     for (const auto& zone : f.shop) {
       PurchaseZone* z = zone.get();
@@ -434,6 +425,18 @@ bool PickErrand(Level& a, const MoneyManager& wallet) {
     }
     return false;
   };
+  ReforgeWeaponsController* intake = Live(f.intake) ? f.intake.get() : nullptr;
+  ValuteChanger* ex = Live(f.exchange) ? f.exchange.get() : nullptr;
+  const bool room = intake && intake->StoredGuns() < intake->WeaponsCapacity();
+  if (buyOnly) return buyMore(/*buildingsOnly=*/true);
+  if (room) {
+    if (wallet.CountOfMetal() > 0) return start(Level::Errand::Metal, intake);
+    engine::Transform* pile = ex ? ex->storeGunsPoint.get() : nullptr;
+    if (pile && pile->childCount() > 0) return start(Level::Errand::Pile, ex);
+  }
+  // One more building before the wallet goes into guns again.
+  bool more = false;
+  for (const auto& zone : f.shop) more = more || Bought(zone.get());
   if (!more) return buyMore(/*buildingsOnly=*/true);
   if (room && ex && intake->StoredGuns() < 3 && money >= kExchangeBudget)
     return start(Level::Errand::Exchange, ex);
@@ -627,6 +630,12 @@ void PlayLevel(engine::Scene& scene, Level& a) {
       return;
     }
   }
+  // Between banks, a building the wallet pays for is bought on the way: in a
+  // large district the banks take long, and a base without its tower falls to
+  // the first rival army that comes.
+  if (a.phase == 1 && wallet &&
+      (a.errand == Level::Errand::Buy || (a.errand == Level::Errand::None && PickErrand(a, *wallet, true))))
+    if (RunErrand(a, at, *wallet)) return;
   if (a.phase == 1) {
     // The nearest bank not yet the player's, by the streets (across a river
     // the nearest as the crow flies may be the furthest walk); held until taken.
