@@ -4,7 +4,7 @@
 // same load taken apart into its stages, to see where the time goes.
 //
 // One benchmark per level of assets/build.json, named by its file
-// ("BM_LevelLoadWarmNav/level05"); TURF_BENCH_ASSETS=DIR measures another
+// ("BM_LevelLoadWarmNav/level05"); TURF_LEVEL_ASSETS=DIR measures another
 // assets folder (a generator's output before it is committed).
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -4,7 +4,8 @@
 // whole and end at its goal, not at the nearest point it got to.
 //
 // The meshes come from a cache kept between runs in the temporary folder
-// (keyed by content, so an edited level bakes afresh).
+// (keyed by content, so an edited level bakes afresh). TURF_LEVEL_ASSETS=DIR
+// walks another assets folder (a generator's output before it is committed).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,7 +64,7 @@ class LevelPaths : public ::testing::TestWithParam<ShippedLevel> {};
 
 TEST_P(LevelPaths, LeadFromThePlayersBaseToEveryRivalBaseAndBank) {
   const ShippedLevel& level = GetParam();
-  engine::EngineSetup setup({.assets = TURF_SOURCE_DIR "/assets", .navigation = false});
+  engine::EngineSetup setup({.assets = level_test::ShippedAssets(), .navigation = false});
   ASSERT_TRUE(setup.ok() && setup.navSettings());
   const engine::NavSettings& settings = *setup.navSettings();
   engine::Runtime rt;

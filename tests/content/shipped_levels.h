@@ -30,10 +30,11 @@ struct ShippedLevel {
 
 inline void PrintTo(const ShippedLevel& level, std::ostream* os) { *os << level.path; }
 
-// The assets folder: the checkout's, or $TURF_BENCH_ASSETS for figures of
-// content not in the checkout yet (a level generator's fresh output).
+// The assets folder: the checkout's, or $TURF_LEVEL_ASSETS for content not
+// in the checkout yet (a level generator's fresh output, walked and timed
+// before it is committed).
 inline std::string ShippedAssets() {
-  const char* other = std::getenv("TURF_BENCH_ASSETS");
+  const char* other = std::getenv("TURF_LEVEL_ASSETS");
   return other && *other ? std::string(other) : std::string(TURF_SOURCE_DIR) + "/assets";
 }
 
