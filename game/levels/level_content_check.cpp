@@ -142,13 +142,13 @@ std::vector<Zone> ConquestZones(const engine::Scene& scene) {
 engine::Quat RotationOf(const WorldShape& s) { return glm::quat_cast(s.axes); }
 
 // [m] how far the zone reaches into `building`: the most it can be shrunk by
-// on every side and still touch it (found by halving, to a centimetre).
+// on every side and still touch it (found by halving, to 2 mm).
 float Depth(const WorldShape& zone, const WorldShape& building) {
   const engine::Quat rotation = RotationOf(zone);
   float lo = 0;
   float hi = zone.type == engine::ShapeType::Box ? std::min(zone.half.x, zone.half.z) : zone.radius;
   if (!std::isfinite(hi)) return 0;
-  for (int step = 0; step < 40 && hi - lo > 0.01f; ++step) {
+  for (int step = 0; step < 40 && hi - lo > 0.002f; ++step) {
     const float mid = (lo + hi) * 0.5f;
     (engine::physics::ShapesOverlap(Shrunk(zone, mid, rotation), building) ? lo : hi) = mid;
   }
@@ -327,7 +327,7 @@ void LevelContentCheck::CheckZones(const engine::Scene& scene, engine::LoadConte
     if (hit.empty()) continue;
     std::string more = hit.size() > 1 ? fmt::format(" and {} more", hit.size() - 1) : "";
     Fault(ctx, zone.where,
-          fmt::format("the zone reaches {:.1f} m into the building {}{} (\"Building\" layer); "
+          fmt::format("the zone reaches {:.2f} m into the building {}{} (\"Building\" layer); "
                       "a leader could not stand in all of it",
                       deepest, Quoted(hit[0]), more));
   }

@@ -34,8 +34,9 @@ struct LevelContentCheck {
   // [m] how far beyond its edge a zone may find the mesh: an agent standing
   // there still reaches into the zone with its body.
   static constexpr float kZoneReach = 0.5f;
-  // [m] how deep a zone may touch a building before it counts as inside it.
-  static constexpr float kOverlapSlack = 0.05f;
+  // [m] how deep a zone may touch a building before it counts as inside it:
+  // half a navigation cell, well inside the room the mesh keeps from walls.
+  static constexpr float kOverlapSlack = 0.1f;
 
   static void CheckMarkers(const engine::Scene& scene, engine::LoadContext& ctx);
   static void CheckZones(const engine::Scene& scene, engine::LoadContext& ctx);

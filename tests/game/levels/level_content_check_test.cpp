@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"level_sound.json", {}},
         Case{"zone_in_building.json",
              {{"Level/PlayerBase/ShopZone",
-               "field \"position\": the zone reaches 1.0 m into the building \"Level/House\""}}},
+               "field \"position\": the zone reaches 1.00 m into the building \"Level/House\""}}},
         // Cut off: the bank's own patch of mesh is found and called so.
         Case{"bank_cut_off.json",
              {{"Level/Banks/Bank1/ConquestZone",
