@@ -112,7 +112,8 @@ def base_pose(where, land):
   """A base's root on the land (the district less any water along its edge): its back against the hedge or quay."""
   inset = -BASE_FOOT[2] + 1.0
   corner = 1.0 + BASE_FOOT[1]
-  return {'S': ((0, land.z0 + inset), 0), 'N': ((0, land.z1 - inset), 180), 'NE': ((land.x1 - corner, land.z1 - inset), 180),
+  mid = R(land.cx())  # the middle of the land: a harbour's sea takes one side
+  return {'S': ((mid, land.z0 + inset), 0), 'N': ((mid, land.z1 - inset), 180), 'NE': ((land.x1 - corner, land.z1 - inset), 180),
           'NW': ((land.x0 + corner, land.z1 - inset), 180), 'W': ((land.x0 + inset, 0), 90),
           'E': ((land.x1 - inset, 0), 270)}[where]
 
@@ -128,7 +129,8 @@ def place_bases(L):
     if r.x0 < -L.edge - 0.01 or r.x1 > L.edge + 0.01 or r.z0 < -L.edge - 0.01 or r.z1 > L.edge + 0.01:
       fail(L.state, 'base %d (%s) does not fit inside the %g m district' % (k, where, L.size))
     for j, (_, _, other) in enumerate(L.bases):
-      if r.overlaps(other, 6.0): fail(L.state, 'base %d (%s) overlaps base %d' % (k, where, j))
+      if r.overlaps(other, 6.0):
+        fail(L.state, 'base %d (%s) overlaps base %d: %d rivals need a larger district than %g m' % (k, where, j, len(rivals), L.size))
     if any(r.overlaps(w) for w in L.water): fail(L.state, 'base %d (%s) stands in water' % (k, where))
     L.bases.append((pos, yaw, r))
     L.lots.append(('Base%d' % k, r))
@@ -684,7 +686,15 @@ def district_object(L):
     # The channel's floor lies well below the quays; nobody walks there.
     add(ground, ground_slab('WaterBed%d' % (k + 1), w, top=-1.6, area='Not Walkable', color='#2c5d7a', thick=0.4))
   add(root, ground)
-  add(root, part('Outskirts', 'Plane', '#9ad47f', (0, -0.05, 0), (max(40, L.size / 3), 1, max(40, L.size / 3)), shadows=False))
+  # Fields beyond the fence, so the camera never looks over the edge of the world: round the district, not under
+  # it, where they would cover a river's or the sea's water below the quays.
+  far, h = 200.0, L.half
+  fields = obj('Outskirts', children=[
+    plate('FieldSouth', Rect(-h - far, h + far, -h - far, -h), -0.04, '#9ad47f'),
+    plate('FieldNorth', Rect(-h - far, h + far, h, h + far), -0.04, '#9ad47f'),
+    plate('FieldWest', Rect(-h - far, -h, -h, h), -0.04, '#9ad47f'),
+    plate('FieldEast', Rect(h, h + far, -h, h), -0.04, '#9ad47f')])
+  add(root, fields)
   if L.water:
     add(root, obj('Water', children=[part('Surface%d' % (k + 1), 'Cube', WATER, (w.cx(), -0.45, w.cz()), (w.w(), 0.02, w.d()),
                                           shadows=False) for k, w in enumerate(L.water)]))
@@ -715,6 +725,16 @@ def district_object(L):
   add(root, obj('Boundary', children=boundary(L)))
   return root
 
+def minimap_shapes(L):
+  """What makes the district's kind read on the mini-map, as ground rectangles [x0, z0, x1, z1] in metres: its
+  water, its parks and squares (open), its streets and its blocks, drawn in that order from the bottom."""
+  box = lambda r: [R(r.x0), R(r.z0), R(r.x1), R(r.z1)]
+  shapes = [('block', box(b)) for _, b in L.blocks]
+  shapes += [('open', box(r)) for r in L.open]
+  shapes += [('water', box(w.grow(0))) for w in L.water]
+  shapes += [('road', box(r.rect())) for r in L.roads if not r.lane] + [('lane', box(r.rect())) for r in L.roads if r.lane]
+  return shapes
+
 def plan_markers(L, plan):
   """Empty markers of the plan's points, so the game's own tests can walk the baked mesh to them: in front of each
   base, in each bank's zone and on each post's lot, the money, open and route spots and the walk loops' corners."""
@@ -732,13 +752,32 @@ def plan_markers(L, plan):
 
 # --- the plan ---
 
+def check_state(state):
+  """The description's fields the district is drawn from, each of the right kind, before anything is laid out."""
+  name = '%s (%s)' % (state.get('level', '?'), state.get('kind', '?'))
+  def bad(field, why): raise SystemExit('district_plan: %s: field %r %s' % (name, field, why))
+  for field, kind in (('level', str), ('kind', str), ('size', (int, float)), ('seed', int), ('rivals', list),
+                      ('banks', int), ('posts', int)):
+    if field not in state: bad(field, 'is missing')
+    if not isinstance(state[field], kind) or isinstance(state[field], bool): bad(field, 'is not a %s' % getattr(kind, '__name__', 'number'))
+  if not state['level'].replace('_', '').isalnum(): bad('level', 'must be a plain file name, not %r' % state['level'])
+  if not 80 <= state['size'] <= 200: bad('size', '%s m is outside 80 to 200' % state['size'])
+  if state['seed'] < 0: bad('seed', 'is negative')
+  if not 1 <= len(state['rivals']) <= 3 or any(r not in (1, 2, 3) for r in state['rivals']) or len(set(state['rivals'])) != len(state['rivals']):
+    bad('rivals', 'must be one to three different sides of 1, 2, 3, not %r' % (state['rivals'],))
+  if not 1 <= state['banks'] <= 8: bad('banks', 'must be 1 to 8, not %r' % state['banks'])
+  if not 0 <= state['posts'] <= 6: bad('posts', 'must be 0 to 6, not %r' % state['posts'])
+  guarded = state.get('guarded', [])
+  if not isinstance(guarded, list) or any(not isinstance(g, int) or not 0 <= g < state['banks'] for g in guarded):
+    bad('guarded', 'must list banks 0 to %d, not %r' % (state['banks'] - 1, guarded))
+
 def make_district(state, write=True):
   """Lays out, checks and (unless write is False) writes the district of `state`; returns its plan."""
-  if state['kind'] == 'first': return first_plan()
+  if state.get('kind') == 'first': return first_plan()
+  check_state(state)
   import district_kinds
   kind = district_kinds.KINDS.get(state['kind'])
   if kind is None: fail(state, 'no such district kind; kinds: %s' % ', '.join(sorted(district_kinds.KINDS)))
-  if not 80 <= state['size'] <= 200: fail(state, 'size %s m is outside 80 to 200' % state['size'])
   L = Layout(state)
   shore, draw = kind
   if shore: shore(L)
@@ -762,6 +801,7 @@ def make_district(state, write=True):
   check_route(L)
   plan['route'] = [[R(x), 0, R(z)] for x, z in L.route]
   plan['minimap_span'] = L.size + 10
+  plan['minimap_shapes'] = minimap_shapes(L)
   check(L, grid, plan)
   add(root, plan_markers(L, plan))
   if write:
@@ -790,6 +830,12 @@ FIRST = {
   # The ring road: the south and north roads and the west and east ones.
   'route': [[-30, 0, -30], [30, 0, -30], [30, 0, 30], [-30, 0, 30]],
   'minimap_span': 130,
+  # Its streets, the square and the park (tools/districtgen draws them so).
+  'minimap_shapes': [('block', b) for b in ([-59, -59, -36.5, -36.5], [36.5, -59, 59, -36.5], [-59, 36.5, -36.5, 59],
+                                             [36.5, 36.5, 59, 59], [-23.5, -23.5, -6.5, -13], [6.5, 13, 23.5, 23.5])]
+                    + [('open', [-10, -10, 10, 10]), ('open', [6.5, -23.5, 23.5, -6.5])]
+                    + [('road', r) for r in ([-60, -34, 60, -26], [-60, 26, 60, 34], [-60, -4, -10, 4], [10, -4, 60, 4],
+                                              [-34, -60, -26, 60], [26, -60, 34, 60], [-4, -30, 4, -10], [-4, 10, 4, 30])],
 }
 
 def first_plan():
