@@ -82,8 +82,8 @@ class NavMesh {
 
   // [m] A query point farther than this outside the mesh's bounds finds
   // nothing: Detour's nearest point on a polygon fails once the squared
-  // distance to it overflows a float.
-  static constexpr float kFarthestQuery = 1.0e6f;
+  // distance to it overflows a float (past some 1e19 m).
+  static constexpr float kFarthestQuery = 1.0e15f;
 
   // Nearest mesh point within `maxDistance` (3D) of `point`, on the areas of
   // `areaMask`. False, with hit->hit false and polyRef 0, when there is none.
