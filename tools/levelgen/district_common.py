@@ -129,10 +129,10 @@ def ground_slab(name, r, top=0.0, area=None, color=GROUND, thick=1.0):
   o['components'].append(mesh('Cube', color, shadows=False))
   return o
 
-def road_slab(name, r):
+def road_slab(name, r, color=ROAD):
   # Its top is 2 cm above the ground: the navigation mesh takes the road area there.
   o = obj(name, layer='Ground', position=V3(r.cx(), -0.11, r.cz()), scale=V3(r.w(), 0.26, r.d()),
-          components=[box_collider((1, 1, 1), (0, 0, 0)), {'type': 'NavMeshArea', 'area': 'Road'}, mesh('Cube', ROAD, False)])
+          components=[box_collider((1, 1, 1), (0, 0, 0)), {'type': 'NavMeshArea', 'area': 'Road'}, mesh('Cube', color, False)])
   return o
 
 def wall(name, r, h, color, y0=0.0):
@@ -173,7 +173,7 @@ def building(name, r, h, rng, front, inset=0.5):
     add(b, part('Vent', 'Cube', '#cfd8dc', (rng.range(-w / 4, w / 4), h + 0.6, rng.range(-d / 4, d / 4)), (1.6, 0.6, 1.2)))
   return b
 
-def split_block(r, rng, out, alley=3.5, small=11.0, depth=0, max_depth=3):
+def split_block(r, rng, out, alley=3.5, small=11.0, depth=0, max_depth=3, house=4.0):
   """Cuts a block into house lots with alleys between them. Every alley runs to the edge of the piece it
   splits, so no yard is ever closed in."""
   longest = max(r.w(), r.d())
@@ -181,14 +181,17 @@ def split_block(r, rng, out, alley=3.5, small=11.0, depth=0, max_depth=3):
     out.append(r)
     return
   t = rng.range(0.4, 0.6)
+  if max(r.w(), r.d()) * 0.4 - alley < house:  # the cut would leave a house too thin to stand
+    out.append(r)
+    return
   if r.w() >= r.d():
     cut = r.x0 + (r.w() - alley) * t
-    split_block(Rect(r.x0, cut, r.z0, r.z1), rng, out, alley, small, depth + 1, max_depth)
-    split_block(Rect(cut + alley, r.x1, r.z0, r.z1), rng, out, alley, small, depth + 1, max_depth)
+    split_block(Rect(r.x0, cut, r.z0, r.z1), rng, out, alley, small, depth + 1, max_depth, house)
+    split_block(Rect(cut + alley, r.x1, r.z0, r.z1), rng, out, alley, small, depth + 1, max_depth, house)
   else:
     cut = r.z0 + (r.d() - alley) * t
-    split_block(Rect(r.x0, r.x1, r.z0, cut), rng, out, alley, small, depth + 1, max_depth)
-    split_block(Rect(r.x0, r.x1, cut + alley, r.z1), rng, out, alley, small, depth + 1, max_depth)
+    split_block(Rect(r.x0, r.x1, r.z0, cut), rng, out, alley, small, depth + 1, max_depth, house)
+    split_block(Rect(r.x0, r.x1, cut + alley, r.z1), rng, out, alley, small, depth + 1, max_depth, house)
 
 def facing(lot, block):
   """The side of `block` nearest to `lot`: where its street is (fronts seen from the south camera win ties)."""

@@ -314,7 +314,7 @@ def park(L):
   pw_, pd_ = min(14, inner.w() / 2 - 3), min(9, inner.d() - 1)
   qz = P.cz() + (inner.d() - pd_) / 2 * (1 if L.rng.unit() < 0.5 else -1) * 0.5
   pond = Rect(qx - pw_ / 2, qx + pw_ / 2, qz - pd_ / 2, qz + pd_ / 2)
-  o = L.solid('Park', 'Pond', pond, 0.45, '#cfd8dc', removable=False)
+  o = L.solid('Park', 'Pond', pond, 0.45, '#cfd8dc', removable=False, roof=False)
   add(o, part('Water', 'Cube', '#4fc3f7', (0, 0.47, 0), (pond.w() - 0.6, 0.02, pond.d() - 0.6), shadows=False))
   L.keep.append(pond.grow(2.0))
   # Round the park: blocks of houses where there is room, lawns and trees on the narrow leftovers.
@@ -329,7 +329,7 @@ def park(L):
     # Trees over the lawns, clear of the paths, the pond and the level's lots.
     lots = [r for _, r in L.lots] + [dp.local_rect(p, y, *dp.BANK_ZONE) for p, y in L.banks]
     placed, n = [], 0
-    for k in range(int(P.w() * P.d() / 40)):
+    for k in range(int(P.w() * P.d() / 12)):
       x, z = L.rng.range(P.x0 + 2, P.x1 - 2), L.rng.range(P.z0 + 2, P.z1 - 2)
       if abs(x - P.cx()) < 2.5 or abs(z - P.cz()) < 2.5: continue
       if any(r.contains(x, z, 0.8) for r, _, _ in L.fill): continue
@@ -458,7 +458,7 @@ def oldtown(L):
   # between two east-west lanes shifted on its own.
   lane_z = []
   for a, b in zip(hs, hs[1:]):
-    k = max(1, int((b - a) // 17))
+    k = max(1, int((b - a) // 23))
     lane_z += [R(a + i * (b - a) / k + L.rng.range(-2.5, 2.5)) for i in range(1, k)]
   halfw = lambda: R(L.rng.range(2.5, 3.5))
   for k, z in enumerate(lane_z): street(L, 'LaneEW%d' % (k + 1), 'h', z, vs[0], vs[-1], half=halfw(), lane=True)
@@ -466,7 +466,7 @@ def oldtown(L):
   n = 0
   for a, b in zip(rows, rows[1:]):
     for x0, x1 in zip(vs, vs[1:]):
-      k = max(1, int((x1 - x0) // 16))
+      k = max(1, int((x1 - x0) // 19))
       for i in range(1, k):
         x = R(x0 + i * (x1 - x0) / k + L.rng.range(-3.5, 3.5))
         n += 1
@@ -483,11 +483,12 @@ def oldtown(L):
   g = L.group('Square')
   g.append(plate('Paving', sq, 0.02, '#e9d8a6'))
   well = Rect(sq.cx() - 1.2, sq.cx() + 1.2, sq.cz() - 1.2, sq.cz() + 1.2)
-  o = L.solid('Square', 'Well', well, 0.9, '#9e9e9e', removable=False)
+  o = L.solid('Square', 'Well', well, 0.9, '#9e9e9e', removable=False, roof=False)
   add(o, part('Water', 'Cylinder', '#4fc3f7', (0, 0.92, 0), (1.8, 0.02, 1.8), shadows=False))
   for k, (x, z, yaw) in enumerate(((sq.x0 + 2, sq.cz(), 90), (sq.x1 - 2, sq.cz(), 270))):
     g.append(template_at('Bench%d' % (k + 1), 'templates/district/bench.json', x, z, yaw))
-  L.style = {'alley': 3.0, 'small': 8.0, 'floors': (2, 3)}
+  # Small narrow houses close together; a 2 m gap between two still lets a walker through.
+  L.style = {'alley': 1.5, 'small': 7.0, 'floors': (2, 3), 'house': 3.0}
   blocks_from_cuts(L, 'Block', min_side=5.0)
   L.route = [(vs[0], hs[0]), (vs[-1], hs[0]), (vs[-1], hs[-1]), (vs[0], hs[-1])]
 
@@ -573,7 +574,7 @@ def square(L):
   add(o, part('Column', 'Cylinder', '#eeeeee', (0, 4.2, 0), (1.2, 3.0, 1.2)), part('Top', 'Sphere', '#ffc61a', (0, 7.8, 0), (1.6, 1.6, 1.6)))
   for k, x in enumerate((-side * 0.28, side * 0.28)):
     f = Rect(x - 2.2, x + 2.2, S.cz() - 2.2, S.cz() + 2.2)
-    o = L.solid('Square', 'Fountain%d' % (k + 1), f, 0.6, '#cfd8dc', removable=False)
+    o = L.solid('Square', 'Fountain%d' % (k + 1), f, 0.6, '#cfd8dc', removable=False, roof=False)
     add(o, part('Water', 'Cube', '#4fc3f7', (0, 0.62, 0), (3.8, 0.02, 3.8), shadows=False),
         part('Jet', 'Cylinder', '#b3e5fc', (0, 1.4, 0), (0.3, 0.8, 0.3), shadows=False))
   for k in range(8):

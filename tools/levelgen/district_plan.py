@@ -80,12 +80,12 @@ class Layout:
     r = Road(name, axis, at, a0, a1, **kw)
     self.roads.append(r)
     return r
-  def solid(self, group, name, r, h, color, removable=True):
-    """A plain box building (shed, container, warehouse) on rect r."""
+  def solid(self, group, name, r, h, color, removable=True, roof=True):
+    """A plain box (shed, container, warehouse; without a roof a basin, a kerb) on rect r."""
     from district_common import solid_root
     o = solid_root(name, r.w(), h, r.d(), (r.cx(), r.cz()))
     add(o, part('Body', 'Cube', color, (0, h / 2, 0), (r.w(), h, r.d())))
-    add(o, part('Roof', 'Cube', shade(color, 0.75), (0, h + 0.1, 0), (r.w() + 0.2, 0.2, r.d() + 0.2)))
+    if roof: add(o, part('Roof', 'Cube', shade(color, 0.75), (0, h + 0.1, 0), (r.w() + 0.2, 0.2, r.d() + 0.2)))
     if removable: self.fill.append((r, o, group))
     else:
       self.fixed.append((name, r))
@@ -267,9 +267,9 @@ def fill_blocks(L, style=None):
   n = 0
   for name, block in L.blocks:
     lots = []
-    split_block(block, L.rng, lots, alley=alley, small=small)
+    split_block(block, L.rng, lots, alley=alley, small=small, house=style.get('house', 4.0))
     for lot in lots:
-      if min(lot.w(), lot.d()) < 4.0: continue
+      if min(lot.w(), lot.d()) < style.get('house', 4.0): continue
       h = 3.0 * L.rng.int(*heights) + L.rng.range(0.5, 1.5)
       n += 1
       b = building('Building%d' % n, lot, h, L.rng, facing(lot, block))
@@ -698,7 +698,8 @@ def district_object(L):
   if L.water:
     add(root, obj('Water', children=[part('Surface%d' % (k + 1), 'Cube', WATER, (w.cx(), -0.45, w.cz()), (w.w(), 0.02, w.d()),
                                           shadows=False) for k, w in enumerate(L.water)]))
-  add(root, obj('Roads', children=[road_slab(r.name, r.rect()) for r in L.roads]))
+  # An old town's lanes are cobbled, a shade warmer than the streets' tarmac.
+  add(root, obj('Roads', children=[road_slab(r.name, r.rect(), '#857c70' if r.lane else ROAD) for r in L.roads]))
   marks = markings(L)
   if marks: add(root, obj('Markings', children=marks))
   # The level's lots: the bases' floors in their sides' colours, the banks' and posts' plates.
