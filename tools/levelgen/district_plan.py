@@ -775,6 +775,13 @@ def check_state(state):
 def make_district(state, write=True):
   """Lays out, checks and (unless write is False) writes the district of `state`; returns its plan."""
   if state.get('kind') == 'first': return first_plan()
+  plan, text = build_district(state)
+  if write:
+    with open(os.path.join(ASSETS, plan['district']), 'w') as f: f.write(text)
+  return plan
+
+def build_district(state):
+  """The plan of `state`'s district and the text of its template."""
   check_state(state)
   import district_kinds
   kind = district_kinds.KINDS.get(state['kind'])
@@ -805,12 +812,29 @@ def make_district(state, write=True):
   plan['minimap_shapes'] = minimap_shapes(L)
   check(L, grid, plan)
   add(root, plan_markers(L, plan))
-  if write:
-    text = template_text('The district of %s (%s, %g m): ground, streets, blocks of houses, the lots of the level\'s '
-                         'bases, banks and sniper posts, decorations and the boundary.' % (state['name'], state['kind'], L.size), root)
-    path = os.path.join(ASSETS, plan['district'])
-    with open(path, 'w') as f: f.write(text)
-  return plan
+  plan_text = template_text('The district of %s (%s, %g m): ground, streets, blocks of houses, the lots of the level\'s '
+                            'bases, banks and sniper posts, decorations and the boundary.'
+                            % (state.get('name', state['level']), state['kind'], L.size), root)
+  return plan, plan_text
+
+def check_written(states):
+  """Each state's district as written in the assets is what the generator writes today, and the same twice over.
+  Returns the faults, one line each."""
+  import district_kinds
+  faults = []
+  for st in states:
+    if st.get('kind') == 'first' or st.get('kind') not in district_kinds.KINDS: continue
+    (a, text), (_, again) = build_district(st), build_district(st)
+    if text != again: faults.append('%s: two runs write different districts' % st['level'])
+    path = os.path.join(ASSETS, a['district'])
+    try:
+      with open(path) as f: written = f.read()
+    except OSError as e:
+      faults.append('%s: %s cannot be read (%s); run tools/levelgen/district_plan.py' % (st['level'], a['district'], e.strerror))
+      continue
+    if written != text:
+      faults.append('%s: %s is not what its description makes now; run tools/levelgen/district_plan.py' % (st['level'], a['district']))
+  return faults
 
 # The first district is drawn by tools/districtgen and tuned for level 1; its plan is level 1's own layout.
 FIRST = {
@@ -845,6 +869,11 @@ def first_plan():
 
 if __name__ == '__main__':
   from campaign_levels import STATES
+  if sys.argv[1:] == ['--check']:
+    faults = check_written(STATES)
+    for line in faults: print('district_plan: ' + line)
+    print('district_plan: %d districts checked, %d faults' % (sum(1 for s in STATES if s['kind'] != 'first'), len(faults)))
+    sys.exit(1 if faults else 0)
   wanted = set(sys.argv[1:])
   import district_kinds
   for st in STATES:
