@@ -207,6 +207,24 @@ def _id_of_component(objs, type, under=None):
   return None
 
 
+def _ref_in_template(objs, owner, type):
+  """A reference to the first object carrying a component of `type` inside the template that object `owner`
+  instances ({'id': owner, 'path': 'a/b'}), or None."""
+  import jc
+  o = next((o for o in _walk(objs) if o.get('id') == owner), None)
+  if not o or 'template' not in o: return None
+  def look(node, path):
+    if any(c.get('type') == type for c in node.get('components', [])): return path
+    for ch in node.get('children', []):
+      found = look(ch, path + '/' + ch['name'] if path else ch['name'])
+      if found is not None: return found
+    return None
+  for root in jc.load(_g().ROOT + o['template'])['objects']:
+    path = look(root, '')
+    if path: return {'id': owner, 'path': path}
+  return None
+
+
 def add_level_content(objs, canvas, leader, base_root, open_spots, route, level):
   """Adds the reward points, the air drops, the cash truck and the reward pop-up to a level. `leader` is the player
   leader's id (his wallet), `base_root` the player's base root id, `open_spots` the district's spare open-ground
@@ -227,6 +245,10 @@ def add_level_content(objs, canvas, leader, base_root, open_spots, route, level)
                              ('_rewardBotCommandManager', 'RewardBotCommandManager', None)):
     id = _id_of_component(objs, type, under)
     if id is not None: refs[field] = id
+  # The leader's weapon looks come with his skins' template.
+  if 'charWeaponsController' not in refs:
+    ref = _ref_in_template(objs, leader, 'CharWeaponsController')
+    if ref: refs['charWeaponsController'] = ref
   ids = bc.Ids(FIRST_ID, LAST_ID)
 
   points = [_point(ids, 'RewardPoint%d' % (k + 1), list(spots[k]), index, refs,

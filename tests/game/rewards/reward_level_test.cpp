@@ -96,6 +96,23 @@ TEST_F(RewardLevel, WeaponPointRaisesTheArmysWeaponLevelOnceAndHidesAtTheTop) {
   EXPECT_FALSE(world->Shown("RewardPopUp"));
 }
 
+// A point missing one of these would hide itself as if its reward were used up.
+TEST_F(RewardLevel, EveryPointIsWiredToWhatItsRewardsActOn) {
+  for (const char* name :
+       {"RewardPoint1", "RewardPoint2", "RewardPoint3", "AirDropReward", "TruckReward"}) {
+    GameObject* g = world->Named(name);
+    ASSERT_TRUE(g) << name;
+    auto* p = g->GetComponent<RewardButtonPopUpActivator>();
+    ASSERT_TRUE(p) << name;
+    EXPECT_TRUE(p->_moneyManager) << name;
+    EXPECT_TRUE(p->_reforgeWeaponUpgradeController) << name;
+    EXPECT_TRUE(p->_unitsPurchaseController) << name;
+    EXPECT_TRUE(p->charWeaponsController) << name << ": the leader's weapon looks";
+    EXPECT_TRUE(p->_rewardBotCommandManager) << name << ": the level's reward squad";
+  }
+  EXPECT_TRUE(world->Shown("RewardPoint3")) << "the alternating point has something to offer";
+}
+
 TEST_F(RewardLevel, FirstAirDropLandsAtItsPointAboutSevenSecondsAfterPlay) {
   GameObject* reward = world->Named("AirDropReward");
   GameObject* first = world->Named("DropPoint1");
