@@ -1,12 +1,12 @@
-# The district kinds: each draws its streets, water, blocks and features on a Layout (district_plan.py), around
+# The district kinds: each draws its streets, water, blocks and features on a Layout (district_layout.py), around
 # the bases already placed on it, and sets the truck's route. The plan then puts the banks and posts on lots along
 # the streets and fills the blocks with houses.
 #
-# Every kind keeps a street in front of each base (district_plan.base_front_road or a street of its own on the
+# Every kind keeps a street in front of each base (district_layout.base_front_road or a street of its own on the
 # same line) and joins every street to the rest, so the whole district is one walk.
 import math
 from district_common import Rect, R, V3, obj, add, part, plate, template_at, ground_slab, LAWN, STONE, WATER, shade
-import district_plan as dp
+import district_layout as dp
 
 FRONT_OFF = -dp.BASE_FOOT[2] + 1.0 + dp.BASE_FRONT  # a base front street's distance in from the edge (30 m)
 BLOCK_IN = dp.ROAD_HALF + dp.PAVE                    # from a street's centre line to the blocks beside it
@@ -81,7 +81,6 @@ def grid(L):
   for i, x in enumerate(xs):
     runs, start = [], -L.half
     for j in range(len(zs) + 1):
-      end = zs[j] if j < len(zs) else L.half
       if (i, j) in merges:
         runs.append((start, zs[j - 1])); start = zs[j]
     runs.append((start, L.half))
@@ -154,7 +153,6 @@ def bridge(L, group, name, axis, at, water, half=dp.ROAD_HALF, over=2.0):
   """A road bridge across `water` with a parapet either side; returns the road."""
   if axis == 'v': road = L.road(name, 'v', at, water.z0 - over, water.z1 + over, half=half, bridge=True)
   else: road = L.road(name, 'h', at, water.x0 - over, water.x1 + over, half=half, bridge=True)
-  r = road.rect()
   for k, s in enumerate((-1, 1)):
     if axis == 'v':
       x = at + s * (half - 0.2)
@@ -369,7 +367,6 @@ def harbour(L):
   for k, z in enumerate(z_lines): street(L, 'StreetEW%d' % (k + 1), 'h', z, -L.half if east else shore, shore if east else L.half)
   vs = sorted(set([x for a, x in front_lines(L) if a == 'v'] + [qx]))
   far = -L.half + FRONT_OFF if east else L.half - FRONT_OFF
-  inner = [x for x in vs if abs(x - qx) > 1]
   x_lines = sorted(set(vs + ([R(far)] if not any(abs(far - v) < 16 for v in vs) else [])))
   mid = [R((a + b) / 2) for a, b in zip(x_lines, x_lines[1:]) if abs(b - a) > 60]
   x_lines = sorted(set(x_lines + mid))
@@ -427,7 +424,7 @@ def harbour(L):
                          shadows=False))
   for k, zz in enumerate((-L.half - 60, L.half + 60)):
     L.group(g).append(part('SeaOut%d' % (k + 1), 'Cube', WATER, (water.cx(), -0.03, zz), (water.w(), 0.02, 120), shadows=False))
-  pieces = blocks_from_cuts(L, 'Block')
+  blocks_from_cuts(L, 'Block')
   # The blocks nearest the quay street are container yards, not houses.
   yards = [b for b in L.blocks if abs((b[1].x1 if east else b[1].x0) - (qx - s * dp.ROAD_HALF - s * dp.PAVE)) < 1.0]
   for name, r in yards:
