@@ -137,7 +137,7 @@ def write_templates():
             'components': [g.C('BoxCollider', size=[2.3, 2.2, 4.4], center=[0, 1.1, 0.2]),
                            g.C('NavMeshAgent', speed=TRUCK_SPEED, angularSpeed=120, acceleration=8, stoppingDistance=0.5,
                                radius=1.2, height=2.2),
-                           g.C('CarIncasatorHealth', healthPoints=TRUCK_HP, explosion=g.T + 'explosion.json',
+                           g.C('CarIncasatorHealth', healthPoints=TRUCK_HP, explosion=g.T + 'explosion.json', tuning='data/combat.json',
                                _rigidbodies=[p['id'] for p in body], healthText=3, healthTextParent=3),
                            g.C('IncasatorCarMoveController')],
             'children': [{'name': 'Body', 'children': body},
