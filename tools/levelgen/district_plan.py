@@ -391,7 +391,8 @@ def check_state(state):
   for field, kind in (('level', str), ('kind', str), ('size', (int, float)), ('seed', int), ('rivals', list),
                       ('banks', int), ('posts', int)):
     if field not in state: bad(field, 'is missing')
-    if not isinstance(state[field], kind) or isinstance(state[field], bool): bad(field, 'is not a %s' % getattr(kind, '__name__', 'number'))
+    if not isinstance(state[field], kind) or isinstance(state[field], bool):
+      bad(field, 'is not %s: %r' % ({str: 'text', int: 'a whole number', list: 'a list'}.get(kind, 'a number'), state[field]))
   if not state['level'].replace('_', '').isalnum(): bad('level', 'must be a plain file name, not %r' % state['level'])
   if not 80 <= state['size'] <= 200: bad('size', '%s m is outside 80 to 200' % state['size'])
   if state['seed'] < 0: bad('seed', 'is negative')
@@ -498,10 +499,34 @@ def first_plan():
   import copy
   return copy.deepcopy(FIRST)
 
+# Descriptions the generator must refuse before it lays anything out, and the field its message names.
+BAD_DESCRIPTIONS = [
+  ({'size': 300}, 'size'), ({'size': 'big'}, 'size'), ({'seed': -1}, 'seed'), ({'rivals': []}, 'rivals'),
+  ({'rivals': [1, 1]}, 'rivals'), ({'rivals': [4]}, 'rivals'), ({'banks': 0}, 'banks'), ({'posts': True}, 'posts'),
+  ({'guarded': [9]}, 'guarded'), ({'level': '../scenes/x'}, 'level'), ({'seed': None}, 'seed'),
+]
+
+def check_refusals(state):
+  faults = []
+  for change, field in BAD_DESCRIPTIONS:
+    bad = dict(state, **change)
+    try:
+      build_district(bad)
+      faults.append('%r was laid out; it should be refused' % (change,))
+    except SystemExit as e:
+      if "field '%s'" % field not in str(e): faults.append('%r: the message does not name %s: %s' % (change, field, e))
+  missing = {k: v for k, v in state.items() if k != 'kind'}
+  try:
+    build_district(missing)
+    faults.append('a description without its kind was laid out')
+  except SystemExit as e:
+    if "field 'kind'" not in str(e): faults.append('a description without its kind: %s' % e)
+  return faults
+
 if __name__ == '__main__':
   from campaign_levels import STATES
   if sys.argv[1:] == ['--check']:
-    faults = check_written(STATES)
+    faults = check_written(STATES) + check_refusals(next(s for s in STATES if s['kind'] != 'first'))
     for line in faults: print('district_plan: ' + line)
     print('district_plan: %d districts checked, %d faults' % (sum(1 for s in STATES if s['kind'] != 'first'), len(faults)))
     sys.exit(1 if faults else 0)
