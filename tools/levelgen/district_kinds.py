@@ -2,8 +2,8 @@
 # the bases already placed on it, and sets the truck's route. The plan then puts the banks and posts on lots along
 # the streets and fills the blocks with houses.
 #
-# Every kind keeps a street in front of each base (district_layout.base_front_road or a street of its own on the
-# same line) and joins every street to the rest, so the whole district is one walk.
+# Every kind keeps a street in front of each base (on the line front_lines gives) and joins every street to the
+# rest, so the whole district is one walk.
 import math
 from district_common import Rect, R, V3, obj, add, part, plate, template_at, ground_slab, LAWN, STONE, WATER, shade
 import district_layout as dp

@@ -126,14 +126,6 @@ def base_front(pos, yaw, across=0.0):
   p = local_point(pos, yaw, across, BASE_FRONT)
   return p[0], p[2]
 
-def base_front_road(L, k, name):
-  """The street in front of base k, as a road running the width of its footprint and a little beyond."""
-  pos, yaw, r = L.bases[k]
-  x, z = base_front(pos, yaw)
-  span = BASE_FOOT[1] + PAVE + ROAD_HALF
-  if yaw in (0, 180): return L.road(name, 'h', z, x - span, x + span)
-  return L.road(name, 'v', x, z - span, z + span)
-
 def clip_line(L, axis, at, a0, a1, half=ROAD_HALF, margin=PAVE, min_len=8.0):
   """Pieces of a straight street from a0 to a1 that keep off every base's footprint."""
   pieces = [(a0, a1)]
