@@ -37,8 +37,11 @@ STATES = [
        neighbours=[5, 9], utility=-1, banks=5, posts=3, guarded=[0, 4]),
   dict(id=8, name='Ironbridge', level='level09', kind='industrial', size=170, seed=18, rivals=[1, 2, 3], difficulty='hard',
        stars=4, neighbours=[6, 10], utility=-1, banks=5, posts=3, guarded=[1, 3]),
+  # Juniper Bay: three rival bases round the harbour, each with a mortar, held the quays' banks against the player
+  # on most tries; its rivals build no mortar.
   dict(id=9, name='Juniper Bay', level='level10', kind='harbour', size=180, seed=19, rivals=[1, 2, 3], difficulty='hard',
-       stars=5, neighbours=[7, 11], utility=-1, banks=5, posts=4, guarded=[0, 2, 4]),
+       stars=5, neighbours=[7, 11], utility=-1, banks=5, posts=4, guarded=[0, 2, 4],
+       stats=dict(isUnlockedRocket=False)),
   dict(id=10, name='Kestrel Hill', level='level11', kind='oldtown', size=190, seed=20, rivals=[1, 2, 3], difficulty='hard',
        stars=5, neighbours=[8, 11], utility=-1, banks=6, posts=4, guarded=[1, 4]),
   dict(id=11, name='Lowmarsh', level='level12', kind='grid', size=200, seed=21, rivals=[1, 2, 3], difficulty='hard', stars=5,
