@@ -290,8 +290,9 @@ def pick_loops(L, grid, walls):
     cands += [c for c in strips if (c[0], c[1]) in more]
     chosen += more
   if len(chosen) < 2: fail(L.state, 'only %d blocks have a clear pavement round them for the citizens, 2 wanted' % len(chosen))
-  rings = [c[2] for c in cands if (c[0], c[1]) in chosen]
-  rings.sort(key=lambda g: (g.cz(), g.cx()))
+  by_centre = {}
+  for c in cands: by_centre.setdefault((c[0], c[1]), c[2])  # one ring a centre, the first found
+  rings = sorted((by_centre[c] for c in chosen), key=lambda g: (g.cz(), g.cx()))
   return [('Walk%d' % (k + 1), [[R(g.x0), 0, R(g.z0)], [R(g.x1), 0, R(g.z0)], [R(g.x1), 0, R(g.z1)], [R(g.x0), 0, R(g.z1)]])
           for k, g in enumerate(rings)]
 
