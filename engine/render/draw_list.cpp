@@ -59,16 +59,20 @@ constexpr int kTextureBits = 16;
 constexpr PrimitiveMesh kCustomMeshKey = static_cast<PrimitiveMesh>(0xF);
 static_assert(kPrimitiveMeshCount < 0xF);
 
-// Items of one key sort by their custom mesh, then by creation.
+// Items of one key sort by their custom mesh, then by creation. The meshes go
+// in the order the scene first draws them, never by address: two pieces that
+// share an edge at one depth must cover each other the same way every run.
 bool SameKeyBefore(const DrawList::Item& a, const DrawList::Item& b) {
-  if (a.custom != b.custom) return std::less<const MeshData*>()(a.custom, b.custom);
+  if (a.customOrder != b.customOrder) return a.customOrder < b.customOrder;
   return a.instance < b.instance;
 }
 
-void HoldCustom(DrawList& out, const std::shared_ptr<const MeshData>& mesh) {
-  for (const auto& held : out.customMeshes)
-    if (held == mesh) return;
+// Holds the mesh for the frame; its place among the held ones, from 1.
+uint32_t HoldCustom(DrawList& out, const std::shared_ptr<const MeshData>& mesh) {
+  for (size_t i = 0; i < out.customMeshes.size(); ++i)
+    if (out.customMeshes[i] == mesh) return static_cast<uint32_t>(i + 1);
   out.customMeshes.push_back(mesh);
+  return static_cast<uint32_t>(out.customMeshes.size());
 }
 constexpr float kShadowItem = std::numeric_limits<float>::infinity();
 
@@ -164,12 +168,13 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
     size_t matCount = r->materials.size();
     Material spriteMaterial;
     const MeshData* custom = nullptr;
+    uint32_t customOrder = 0;
     if (r->kind() == Renderer::Kind::Mesh) {
       const auto* mr = static_cast<const MeshRenderer*>(r);
       mesh = mr->mesh;
       if (mr->customMesh && !mr->customMesh->indices.empty()) {
         custom = mr->customMesh.get();
-        HoldCustom(out, mr->customMesh);
+        customOrder = HoldCustom(out, mr->customMesh);
       }
     } else {
       const auto* s = static_cast<const SpriteRenderer*>(r);
@@ -216,10 +221,10 @@ void BuildDrawList(const RenderSystem& system, const Camera& camera, const DrawL
       all.back().uvTransform.z += mat.textureOffset.x;
       all.back().uvTransform.w += mat.textureOffset.y;
       const uint64_t key = SolidSortKey(st.renderQueue, keyMesh, mode, tex);
-      if (visible && fade > 0) items.push_back({key, depth, index, r->receiveShadows, custom});
+      if (visible && fade > 0) items.push_back({key, depth, index, r->receiveShadows, custom, customOrder});
       if (casts && !authored.sortBackToFront()) {
         const uint64_t shadowKey = SolidSortKey(authored.renderQueue, keyMesh, mat.renderMode, tex);
-        items.push_back({shadowKey, kShadowItem, index, false, custom});
+        items.push_back({shadowKey, kShadowItem, index, false, custom, customOrder});
       }
     }
   }

@@ -91,6 +91,7 @@ struct DrawList {
     uint32_t instance;
     bool receiveShadows;
     const MeshData* custom = nullptr;
+    uint32_t customOrder = 0;  // the custom mesh's place in customMeshes: the same every run
   };
   std::vector<Item> scratchItems;
   std::vector<InstanceData> scratchInstances;

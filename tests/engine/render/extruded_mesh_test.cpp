@@ -168,3 +168,31 @@ TEST(ExtrudedMesh, DrawListBatchesACustomMeshApartFromPrimitives) {
   ASSERT_EQ(list.customMeshes.size(), 1u) << "the list holds the mesh for the GL side";
   EXPECT_EQ(list.customMeshes[0].get(), slab.get());
 }
+
+// Pieces of a map share their borders at one depth, so which one is drawn
+// first decides the pixels on the border: the batches of meshes made in code
+// follow the order the scene first draws them, whatever their addresses.
+TEST(ExtrudedMesh, CustomMeshBatchesFollowTheSceneNotTheirAddresses) {
+  for (bool lowFirst : {true, false}) {
+    Runtime rt;
+    GameObject* camObj = GameObject::Create("Cam");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    auto a = std::make_shared<MeshData>(), b = std::make_shared<MeshData>();
+    ASSERT_TRUE(BuildExtrudedMesh(std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {}, *a));
+    ASSERT_TRUE(BuildExtrudedMesh(std::vector<Vec2>{{1, 0}, {2, 0}, {2, 1}, {1, 1}}, {}, *b));
+    const bool aLow = std::less<const MeshData*>()(a.get(), b.get());
+    std::shared_ptr<const MeshData> first = (aLow == lowFirst) ? a : b;
+    std::shared_ptr<const MeshData> second = first == a ? b : a;
+    for (const auto& mesh : {first, second}) {
+      auto* r = GameObject::Create("Piece")->AddComponent<MeshRenderer>();
+      r->materials = {Material{}};
+      r->customMesh = mesh;
+    }
+    DrawList list;
+    BuildDrawList(rt.activeScene()->System<RenderSystem>(), *cam, {}, list);
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.batches[0].customMesh, first.get()) << "the lower address first: " << lowFirst;
+    EXPECT_EQ(list.batches[1].customMesh, second.get());
+  }
+}
