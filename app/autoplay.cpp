@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -75,10 +76,13 @@ constexpr float kBuildSeconds = 390;
 // The buttons it knows, in the order it prefers them when several show (an
 // ad's card covers everything, so its close button comes first).
 // A rival family's panel holds the level in slow motion until it is closed.
-constexpr std::array<const char*, 7> kButtons = {"AdCloseButton",    "AcceptButton",
+// The settings view pauses the level; the autoplayer never opens it, but a
+// tap on a panel that closed under the finger lands on what lies beneath
+// (its button in the corner), so it closes it again rather than wait forever.
+constexpr std::array<const char*, 8> kButtons = {"AdCloseButton",    "AcceptButton",
                                                  "GoButton"        , "PlayButton",
                                                  "NextButton",       "RestartButton",
-                                                 "ClanCloseButton"};
+                                                 "ClanCloseButton",  "CloseButton"};
 constexpr size_t kAdClose = 0;
 
 // What it found in the scene, held from one frame to the next.
@@ -215,9 +219,12 @@ void FindAll(engine::Scene& scene, Finds& f) {
     if (mine(z)) f.exchange.Reset(z);
 }
 
+// On screen and tappable: a button still growing from nothing (a panel's
+// close button appears after its animation) is not there for a finger yet.
 bool Shown(const engine::Button* b) {
-  return b && b->gameObject()->activeInHierarchy() && b->isActiveAndEnabled() &&
-         b->IsInteractable();
+  if (!b || !b->gameObject()->activeInHierarchy() || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+  const engine::Vec3 scale = b->transform()->lossyScale();
+  return std::abs(scale.x) > 0.05f && std::abs(scale.y) > 0.05f;
 }
 
 engine::Button* FindShownButton(engine::Scene& scene, Finds& f, std::string& name) {

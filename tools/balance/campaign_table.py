@@ -140,7 +140,11 @@ def play(game, assets, runs, seconds, state, index, seed, utilities):
                "--seconds", str(seconds), "--assets", assets, "--data-dir", data,
                "--summary", os.path.join(folder, "seed%d.json" % seed)]
         with open(os.path.join(folder, "seed%d.log" % seed), "w") as log:
-            status = subprocess.call(cmd, stdout=log, stderr=subprocess.STDOUT, cwd=ROOT)
+            try:
+                status = subprocess.call(cmd, stdout=log, stderr=subprocess.STDOUT, cwd=ROOT)
+            except OSError as e:  # the game could not start (being rebuilt, say): a run without a summary
+                log.write("campaign_table: %s: cannot start: %s\n" % (game, e))
+                status = 127
     with open(os.path.join(folder, "seed%d.status" % seed), "w") as f:
         f.write("%d\n" % status)
     print("campaign_table: state %d (%s) seed %d ended with status %d" % (state["id"], state["name"], seed, status),
