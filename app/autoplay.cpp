@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -219,12 +218,9 @@ void FindAll(engine::Scene& scene, Finds& f) {
     if (mine(z)) f.exchange.Reset(z);
 }
 
-// On screen and tappable: a button still growing from nothing (a panel's
-// close button appears after its animation) is not there for a finger yet.
 bool Shown(const engine::Button* b) {
-  if (!b || !b->gameObject()->activeInHierarchy() || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
-  const engine::Vec3 scale = b->transform()->lossyScale();
-  return std::abs(scale.x) > 0.05f && std::abs(scale.y) > 0.05f;
+  return b && b->gameObject()->activeInHierarchy() && b->isActiveAndEnabled() &&
+         b->IsInteractable();
 }
 
 engine::Button* FindShownButton(engine::Scene& scene, Finds& f, std::string& name) {
