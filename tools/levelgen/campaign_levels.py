@@ -25,8 +25,10 @@ STATES = [
        neighbours=[0, 2, 3], utility=4, banks=3, posts=2, guarded=[0]),
   dict(id=2, name='Corvale', level='level03', kind='park', size=90, seed=12, rivals=[3], difficulty='easy', stars=2,
        neighbours=[1, 4], utility=0, banks=2, posts=2, guarded=[1]),
+  # Dunmere: an easy state whose one rival, with a mortar over the harbour's banks, still beat the player now and
+  # then; its rival builds no mortar.
   dict(id=3, name='Dunmere', level='level04', kind='harbour', size=110, seed=13, rivals=[1], difficulty='easy', stars=3,
-       neighbours=[1, 5], utility=1, banks=3, posts=2, guarded=[0, 2]),
+       neighbours=[1, 5], utility=1, banks=3, posts=2, guarded=[0, 2], stats=dict(isUnlockedRocket=False)),
   dict(id=4, name='Elderford', level='level05', kind='oldtown', size=130, seed=14, rivals=[2, 3], difficulty='middle', stars=3,
        neighbours=[2, 6], utility=2, banks=4, posts=2, guarded=[1]),
   dict(id=5, name='Fallowgate', level='level06', kind='industrial', size=140, seed=15, rivals=[1, 3], difficulty='middle',
