@@ -240,37 +240,11 @@ void AICharMovement::Animate() {
 }
 
 void AICharMovement::Fight() {
-  CombatSystem* combat = _combatSystem.get();
-  if (!combat) return;
-  engine::NavMeshAgent* agent = _navMeshAgent.get();
-  engine::Animator* a = animator.get();
-  if (!combat->IsEnemyInSightRange()) {
-    if (a) {
-      a->SetBool(IsCombatId(), false);
-      a->SetBool(IsRunningId(),
-                 agent && glm::length(agent->Velocity()) > Tuning().leaderRunningSpeed);
-    }
-    if (agent) agent->SetAngularSpeed(Tuning().rivalTurnSpeed);
-    return;
-  }
-  if (engine::Time::IsEveryNthFrame(interval)) {
-    const int n = engine::Physics::OverlapSphereNonAlloc(transform()->position(),
-                                                         combat->SightRange(), seen_,
-                                                         combat->WhatIsEnemy());
-    combat->SetEnemy(combat->GetClosestEnemy(
-        std::span<engine::Collider* const>(seen_.data(), static_cast<size_t>(n))));
-  }
-  engine::Transform* enemy = combat->Enemy();
-  if (!enemy) return;
-  if (combat->IsNotReachable()) {
-    if (GroupSize() > 1 && agent && agent->isActiveAndEnabled())
-      agent->SetDestination(enemy->position());
-    TurnToward(enemy->position());
-    return;
-  }
-  TurnToward(enemy->position());
-  combat->Attack(enemy);
-  if (a) a->SetBool(IsCombatId(), true);
+  if (CombatSystem* combat = _combatSystem.get())
+    leader_steps::Fight(*combat, _navMeshAgent.get(), animator.get(), *transform(), seen_,
+                        GroupSize(), engine::Time::IsEveryNthFrame(interval),
+                        {Tuning().leaderRunningSpeed, Tuning().rivalTurnSpeed,
+                         Tuning().enemyTurnRate});
 }
 
 void AICharMovement::TurnToward(const engine::Vec3& target) {

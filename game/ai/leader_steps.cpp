@@ -5,6 +5,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/physics.h"
+#include "game/combat/combat_system.h"
 
 namespace leader_steps {
 
@@ -57,6 +59,37 @@ void RestOnLevelEnd(engine::Animator* animator, float damp) {
   const float dt = engine::Time::deltaTime();
   animator->SetFloat(VelocityZId(), 0.0f, damp, dt);
   animator->SetFloat(VelocityXId(), 0.0f, damp, dt);
+}
+
+void Fight(CombatSystem& combat, engine::NavMeshAgent* agent, engine::Animator* animator,
+           engine::Transform& self, std::array<engine::Collider*, 64>& seen, int groupSize,
+           bool scan, const FightFigures& figures) {
+  if (!combat.IsEnemyInSightRange()) {
+    if (animator) {
+      animator->SetBool(IsCombatId(), false);
+      animator->SetBool(IsRunningId(),
+                        agent && glm::length(agent->Velocity()) > figures.runningSpeed);
+    }
+    if (agent) agent->SetAngularSpeed(figures.idleTurnSpeed);
+    return;
+  }
+  if (scan) {
+    const int n = engine::Physics::OverlapSphereNonAlloc(self.position(), combat.SightRange(),
+                                                         seen, combat.WhatIsEnemy());
+    combat.SetEnemy(combat.GetClosestEnemy(
+        std::span<engine::Collider* const>(seen.data(), static_cast<size_t>(n))));
+  }
+  engine::Transform* enemy = combat.Enemy();
+  if (!enemy) return;
+  if (combat.IsNotReachable()) {
+    if (groupSize > 1 && agent && agent->isActiveAndEnabled())
+      agent->SetDestination(enemy->position());
+    TurnToward(self, agent, enemy->position(), figures.turnRate);
+    return;
+  }
+  TurnToward(self, agent, enemy->position(), figures.turnRate);
+  combat.Attack(enemy);
+  if (animator) animator->SetBool(IsCombatId(), true);
 }
 
 }  // namespace leader_steps

@@ -1,7 +1,8 @@
 #pragma once
 // What the two AI leaders share (the rival leader and the allied bot leader):
-// the nearest pick among a list of buildings, the walk blend, the turn toward
-// an enemy and the rest at the end of a level.
+// the nearest pick among a list of buildings, the walk blend, the fight, the
+// turn toward an enemy and the rest at the end of a level.
+#include <array>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -10,8 +11,10 @@
 
 namespace engine {
 class Animator;
+class Collider;
 class NavMeshAgent;
 }  // namespace engine
+class CombatSystem;
 
 namespace leader_steps {
 
@@ -50,6 +53,21 @@ void AnimateAxes(engine::Animator* animator, const engine::NavMeshAgent* agent,
 // by rate x frame time.
 void TurnToward(engine::Transform& self, engine::NavMeshAgent* agent, const engine::Vec3& target,
                 float rate);
+// A leader's figures for his fight.
+struct FightFigures {
+  float runningSpeed;   // [m/s] out of a fight he shows running above this speed
+  float idleTurnSpeed;  // [deg/s] his agent's turn speed while no enemy is in sight
+  float turnRate;       // how fast he turns to the enemy he fights
+};
+// One frame of a leader's fight. No enemy in sight: not fighting, running as
+// fast as his agent goes, his agent turning him again. Otherwise, when `scan`
+// is set, the closest enemy in his sight sphere becomes his target; one he
+// cannot reach he walks to (as long as he leads a squad, `groupSize` > 1) while
+// turning to it; one he can reach he turns to and fires at.
+void Fight(CombatSystem& combat, engine::NavMeshAgent* agent, engine::Animator* animator,
+           engine::Transform& self, std::array<engine::Collider*, 64>& seen, int groupSize,
+           bool scan, const FightFigures& figures);
+
 // The level is won: off the bike, not running, not fighting, the blend at rest.
 void RestOnLevelEnd(engine::Animator* animator, float damp);
 

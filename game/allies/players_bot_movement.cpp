@@ -197,34 +197,9 @@ void PlayersBotMovement::Animate() {
 }
 
 void PlayersBotMovement::Fight() {
-  CombatSystem* combat = _combatSystem.get();
-  if (!combat) return;
-  engine::NavMeshAgent* agent = _navMeshAgent.get();
-  engine::Animator* a = animator.get();
-  if (!combat->IsEnemyInSightRange()) {
-    if (a) {
-      a->SetBool(IsCombatId(), false);
-      a->SetBool(IsRunningId(), agent && glm::length(agent->Velocity()) > runningSpeed);
-    }
-    if (agent) agent->SetAngularSpeed(turnSpeed);
-    return;
-  }
-  const int n = engine::Physics::OverlapSphereNonAlloc(transform()->position(),
-                                                       combat->SightRange(), seen_,
-                                                       combat->WhatIsEnemy());
-  combat->SetEnemy(combat->GetClosestEnemy(
-      std::span<engine::Collider* const>(seen_.data(), static_cast<size_t>(n))));
-  engine::Transform* enemy = combat->Enemy();
-  if (!enemy) return;
-  if (combat->IsNotReachable()) {
-    if (GroupSize() > 1 && agent && agent->isActiveAndEnabled())
-      agent->SetDestination(enemy->position());
-    TurnToward(enemy->position());
-    return;
-  }
-  TurnToward(enemy->position());
-  combat->Attack(enemy);
-  if (a) a->SetBool(IsCombatId(), true);
+  if (CombatSystem* combat = _combatSystem.get())
+    leader_steps::Fight(*combat, _navMeshAgent.get(), animator.get(), *transform(), seen_,
+                        GroupSize(), true, {runningSpeed, turnSpeed, turnRate});
 }
 
 void PlayersBotMovement::TurnToward(const engine::Vec3& target) {
