@@ -18,6 +18,9 @@
 #   banks, posts  how many banks and sniper posts the district holds; guarded: which banks (0-based) zone
 #               guards hold
 #   stats       the rival leaders' level figures (over the defaults the level generator holds)
+# The rivals of the hard states are tougher than the defaults: more health, and a wallet to start their army with.
+HARD = dict(health=1000, startMoneyValue=100)
+
 STATES = [
   dict(id=0, name='Ashmoor', level='level01', kind='first', size=120, seed=1, rivals=[1], difficulty='easy', stars=2,
        neighbours=[1], utility=3, banks=3, posts=2, guarded=[1]),
@@ -38,14 +41,14 @@ STATES = [
   dict(id=7, name='Hollowmere', level='level08', kind='river', size=150, seed=17, rivals=[2, 3], difficulty='middle', stars=4,
        neighbours=[5, 9], utility=-1, banks=5, posts=3, guarded=[0, 4]),
   dict(id=8, name='Ironbridge', level='level09', kind='industrial', size=170, seed=18, rivals=[1, 2, 3], difficulty='hard',
-       stars=4, neighbours=[6, 10], utility=-1, banks=5, posts=3, guarded=[1, 3]),
+       stars=4, neighbours=[6, 10], utility=-1, banks=5, posts=3, guarded=[1, 3], stats=HARD),
   # Juniper Bay: three rival bases round the harbour, each with a mortar, held the quays' banks against the player
   # on most tries; its rivals build no mortar.
   dict(id=9, name='Juniper Bay', level='level10', kind='harbour', size=180, seed=19, rivals=[1, 2, 3], difficulty='hard',
        stars=5, neighbours=[7, 11], utility=-1, banks=5, posts=4, guarded=[0, 2, 4],
-       stats=dict(isUnlockedRocket=False)),
+       stats=dict(HARD, isUnlockedRocket=False)),
   dict(id=10, name='Kestrel Hill', level='level11', kind='oldtown', size=190, seed=20, rivals=[1, 2, 3], difficulty='hard',
-       stars=5, neighbours=[8, 11], utility=-1, banks=6, posts=4, guarded=[1, 4]),
+       stars=5, neighbours=[8, 11], utility=-1, banks=6, posts=4, guarded=[1, 4], stats=HARD),
   dict(id=11, name='Lowmarsh', level='level12', kind='grid', size=200, seed=21, rivals=[1, 2, 3], difficulty='hard', stars=5,
-       neighbours=[9, 10], utility=-1, banks=6, posts=4, guarded=[0, 3, 5]),
+       neighbours=[9, 10], utility=-1, banks=6, posts=4, guarded=[0, 3, 5], stats=HARD),
 ]
