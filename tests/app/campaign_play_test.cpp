@@ -1,7 +1,7 @@
 // The whole campaign played through the executable as a player would, from a
 // fresh data directory: the autoplayer taps the open state with the lowest id,
 // wins its level in play (no developer keys), and goes on until every state
-// of the map is conquered and the campaign starts over. One seed: some five
+// of the map is conquered and the campaign starts over. One seed: some seven
 // minutes of wall time in the release build on a busy machine (its ctest
 // limit is its own, in tests/CMakeLists.txt); skipped under a sanitizer.
 #include <gtest/gtest.h>
